@@ -1,0 +1,36 @@
+// Standard output and standard error of a run. Everything a program shows goes through
+// here, so that a test can capture it and the end of a run can flush it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+void console_write(std::string_view text);
+void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void error_write(std::string_view text);
+void error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void console_flush();
+
+// For in-process tests: while a capture lives, standard output and standard error
+// are collected into it instead of being written.
+class ConsoleCapture {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+  const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
+  void clear() { output_.clear(); errors_.clear(); }
+
+ private:
+  friend void console_write(std::string_view);
+  friend void error_write(std::string_view);
+  std::string output_;
+  std::string errors_;
+  ConsoleCapture* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// Files opened through the DOS file layer: every file of the suite goes through here,
+// in text mode (CR LF read as LF, Ctrl-Z ends the file) or binary mode (bytes unchanged).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileMode {
+  read_text,      // "r"
+  read_binary,    // "rb"
+  write_text,     // "w": create or truncate
+  write_binary,   // "wb": create or truncate
+  append_binary,  // "ab": create or append
+};
+
+class DosFile {
+ public:
+  // Opens a DOS or Linux path (see resolve_dos_path). A file created for writing reuses
+  // an existing entry that differs only in case, otherwise gets the name as written.
+  // Returns nullptr when the file cannot be opened.
+  static std::unique_ptr<DosFile> open(std::string_view path, FileMode mode);
+
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // As fgets: reads at most size - 1 bytes into buffer, stopping after a line feed,
+  // and terminates them. Returns false, leaving buffer unchanged, when the end of the
+  // file comes before any byte. size must be at least 2.
+  bool read_line(char* buffer, std::size_t size);
+
+  // Reads up to size bytes; returns how many came.
+  std::size_t read(void* buffer, std::size_t size);
+
+  // Writes all size bytes; false on a write error.
+  bool write(const void* buffer, std::size_t size);
+  bool write_text(std::string_view text) { return write(text.data(), text.size()); }
+
+  // Positions at an absolute offset from the start; false when offset is negative or
+  // the seek fails. Seeking past the end of a file opened for reading succeeds, as on
+  // DOS; the next read then fails.
+  bool seek(std::int64_t offset);
+  bool seek_to_end();
+  void rewind();
+
+  // Length of the file in bytes (binary files), or -1.
+  std::int64_t length();
+
+  // Flushes and closes; true when every write reached the file. The destructor closes
+  // too, silently.
+  bool close();
+
+  // The host path that was opened.
+  const std::string& host_path() const { return host_path_; }
+
+ private:
+  DosFile(std::FILE* stream, std::string host_path, bool text);
+  int next_text_byte();
+
+  std::FILE* stream_;
+  std::string host_path_;
+  bool text_;
+  bool text_ended_ = false;  // Ctrl-Z seen in text mode
+};
+
+// File operations on DOS or Linux paths; each returns true on success.
+bool remove_file(std::string_view path);
+bool rename_file(std::string_view from, std::string_view to);
+bool file_exists(std::string_view path);
+
+// Writes a whole file by way of a temporary file in the same directory, renamed over
+// the target only when complete, so that readers see the old file or the new one.
+bool write_file_atomically(std::string_view path, std::string_view contents);
+
+}  // namespace platform

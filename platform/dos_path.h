@@ -1,0 +1,30 @@
+// DOS-style path resolution: the seam between the paths that configuration files and
+// command lines carry (C:\BBS\INIT.SRV, wp\TROQ_WP.NDX) and the Linux file system.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Turns a DOS or Linux path into a host path. Both "\" and "/" separate components;
+// a leading "X:" maps to the directory in $DOS_DRIVE_X (no mapping: nullopt). Each
+// component is taken as written when it exists, else the entry of its directory that
+// equals it ignoring ASCII case. When nothing matches, the remaining components are
+// kept as written, so the result names where a new file would be created.
+std::optional<std::string> resolve_dos_path(std::string_view path);
+
+// The program path as DOS gave it to a program: argv[0] made absolute against the
+// current directory, symbolic links kept.
+std::string program_path_as_dos(std::string_view argv0);
+
+// Splits a PATH value on ";" when it holds one (DOS style), otherwise on ":".
+// Empty entries are dropped.
+std::vector<std::string> split_search_path(std::string_view path_value);
+
+// The current directory as an absolute path.
+std::string current_directory();
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The one way a run ends: its output flushed, its exit code given. Nothing else in the
+// suite calls exit.
+#pragma once
+
+namespace platform {
+
+[[noreturn]] void end_run(int exit_code);
+
+// For in-process tests: a handler that takes the place of process exit. It must not
+// return (a test throws from it). Passing nullptr restores the normal end.
+using RunEndHandler = void (*)(int exit_code);
+void set_run_end_handler(RunEndHandler handler);
+
+}  // namespace platform

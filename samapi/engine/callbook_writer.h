@@ -1,0 +1,71 @@
+// Writes a complete SAM data directory from normalised stations: the callbook database,
+// samdb1.dat with the version stamp, the date files samdbx.dat, samdbi.dat and
+// samdbb.dat, and the zip information table. Record numbers are assigned here (dense
+// from 0 in ascending callsign order), so the date files are written here too.
+//
+// Date file layout (samdbx.dat expiry, samdbi.dat grant, samdbb.dat birth days):
+//   OFFSET  SIZE  CONTENT
+//        0   144  header: the version stamp line, then zero bytes
+//      144     -  samdbx/samdbi: 2 bytes per record n at 144 + 2n, a 16-bit packed date
+//                 (bits 0-8 day of the year, 1-366, 0 = none; bits 9-15 two-digit year)
+//                 samdbb: 9-bit days of the year, eight to each 9-byte group, record n
+//                 in group n / 8 at slot n mod 8 (bits 9k..9k+8 of the group read as a
+//                 72-bit little-endian number)
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace samapi {
+
+// A calendar date; year 0 means none.
+struct CivilDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// One station as the importers deliver it. Texts are as the source gives them; the
+// writer upper-cases, folds to ASCII and cuts them to the record's fields.
+struct StationEntry {
+  std::string callsign;
+  std::string licence_class;  // E A G P T N, "C" for a club
+  std::string last_name;      // suffix already joined: "SMITH JR"
+  std::string first_name;
+  std::string middle_initial;  // empty when none
+  std::string street;
+  std::string city;
+  std::string state;
+  std::string zip_text;  // five digits, or a six-character Canadian postal code
+  std::string note;      // e.g. "EX K1XYZ"
+  CivilDate grant;
+  CivilDate expiry;
+  CivilDate birth;  // year, month and day; year 0 when unknown
+};
+
+struct ReleaseInfo {
+  std::string version_stamp;  // one line, at most 17 characters before its CR LF / LF
+  std::map<std::string, std::string> manifest;  // written beside the stamp
+};
+
+class CallbookWriter {
+ public:
+  // Writes into directory, which must exist and be empty (the caller swaps it in).
+  static std::unique_ptr<CallbookWriter> create(const std::string& directory);
+  virtual ~CallbookWriter() = default;
+
+  // Stations may come in any order; a callsign given twice keeps the later entry.
+  virtual void add_station(const StationEntry& station) = 0;
+
+  // Optional zip information "CITY, ST" by five-digit zip; without it the writer
+  // derives the most common city and state of each zip code from the stations.
+  virtual void set_zip_information(const std::map<std::string, std::string>& zip_texts) = 0;
+
+  // Sorts, numbers and writes everything; false with a message on failure.
+  virtual bool finish(const ReleaseInfo& release, std::string& error) = 0;
+};
+
+}  // namespace samapi
