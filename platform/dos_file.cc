@@ -1,0 +1,226 @@
+// Files opened through the DOS file layer: paths resolved as on DOS, text mode read
+// with CR LF as LF and Ctrl-Z as the end, writes checked through to the close.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int CTRL_Z = 0x1A;
+
+const char* stdio_mode(FileMode mode) {
+  switch (mode) {
+    case FileMode::read_text: return "r";
+    case FileMode::read_binary: return "rb";
+    case FileMode::write_text: return "w";
+    case FileMode::write_binary: return "wb";
+    case FileMode::append_binary: return "ab";
+  }
+  return "r";
+}
+
+// The directory part of a host path, for a temporary file beside it.
+std::string directory_of(const std::string& host_path) {
+  std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+std::string name_of(const std::string& host_path) {
+  std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+DosFile::DosFile(std::FILE* stream, std::string host_path, bool text)
+    : stream_(stream), host_path_(std::move(host_path)), text_(text) {}
+
+DosFile::~DosFile() {
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return nullptr;
+  std::FILE* stream = std::fopen(host_path->c_str(), stdio_mode(mode));
+  if (stream == nullptr) return nullptr;
+  // The C library opens a directory for reading; DOS would not, and no read of it works.
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
+  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(*host_path), text));
+}
+
+// The next byte of a text-mode file as DOS reads it, or EOF: CR LF comes as LF, a CR
+// before anything else stays a CR, and a Ctrl-Z ends the file until a seek or rewind.
+int DosFile::next_text_byte() {
+  if (text_ended_) return EOF;
+  int c = getc_unlocked(stream_);
+  if (c == CTRL_Z) {
+    text_ended_ = true;
+    return EOF;
+  }
+  if (c == '\r') {
+    int following = getc_unlocked(stream_);
+    if (following == '\n') return '\n';
+    if (following != EOF) ungetc(following, stream_);
+  }
+  return c;
+}
+
+bool DosFile::read_line(char* buffer, std::size_t size) {
+  if (stream_ == nullptr || size < 2) return false;
+  std::size_t count = 0;
+  while (count + 1 < size) {
+    int c = text_ ? next_text_byte() : getc_unlocked(stream_);
+    if (c == EOF) break;
+    buffer[count++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (count == 0) return false;
+  buffer[count] = '\0';
+  return true;
+}
+
+std::size_t DosFile::read(void* buffer, std::size_t size) {
+  if (stream_ == nullptr) return 0;
+  if (!text_) return std::fread(buffer, 1, size, stream_);
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t count = 0;
+  while (count < size) {
+    int c = next_text_byte();
+    if (c == EOF) break;
+    bytes[count++] = static_cast<unsigned char>(c);
+  }
+  return count;
+}
+
+bool DosFile::write(const void* buffer, std::size_t size) {
+  if (stream_ == nullptr) return false;
+  if (size == 0) return true;
+  return std::fwrite(buffer, 1, size, stream_) == size;
+}
+
+bool DosFile::seek(std::int64_t offset) {
+  if (stream_ == nullptr || offset < 0) return false;
+  text_ended_ = false;
+  return fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool DosFile::seek_to_end() {
+  if (stream_ == nullptr) return false;
+  text_ended_ = false;
+  return fseeko(stream_, 0, SEEK_END) == 0;
+}
+
+void DosFile::rewind() {
+  if (stream_ == nullptr) return;
+  text_ended_ = false;
+  // fseeko rather than std::rewind: std::rewind would also clear the error indicator,
+  // and close() reports through it whether every write reached the file.
+  fseeko(stream_, 0, SEEK_SET);
+}
+
+std::int64_t DosFile::length() {
+  if (stream_ == nullptr) return -1;
+  // Bytes still in the stream's buffer belong to the file's length.
+  if (__fpending(stream_) > 0 && std::fflush(stream_) != 0) return -1;
+  struct stat status;
+  if (fstat(fileno(stream_), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
+bool DosFile::close() {
+  if (stream_ == nullptr) return false;
+  bool ok = std::ferror(stream_) == 0;
+  if (std::fflush(stream_) != 0) ok = false;
+  if (std::fclose(stream_) != 0) ok = false;
+  stream_ = nullptr;
+  return ok;
+}
+
+bool remove_file(std::string_view path) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  return host_path && !host_path->empty() && unlink(host_path->c_str()) == 0;
+}
+
+bool rename_file(std::string_view from, std::string_view to) {
+  std::optional<std::string> host_from = resolve_dos_path(from);
+  std::optional<std::string> host_to = resolve_dos_path(to);
+  if (!host_from || !host_to || host_from->empty() || host_to->empty()) return false;
+  return std::rename(host_from->c_str(), host_to->c_str()) == 0;
+}
+
+bool file_exists(std::string_view path) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return false;
+  struct stat status;
+  return stat(host_path->c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool write_file_atomically(std::string_view path, std::string_view contents) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return false;
+  const std::string directory = directory_of(*host_path);
+  std::string temporary = directory + "/." + name_of(*host_path) + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+
+  // mkstemp makes the file private; the new file gets the old file's permissions, or
+  // those of a newly created file.
+  mode_t permissions;
+  struct stat old_status;
+  if (stat(host_path->c_str(), &old_status) == 0) {
+    permissions = old_status.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    permissions = 0666 & ~mask;
+  }
+
+  bool ok = fchmod(fd, permissions) == 0 && write_all(fd, contents.data(), contents.size()) && fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = std::rename(temporary.c_str(), host_path->c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the directory; failing that is not an error
+  // of the write, which readers already see.
+  int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (directory_fd >= 0) {
+    fsync(directory_fd);
+    ::close(directory_fd);
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+// DOS-style path resolution onto the Linux file system: drive letters through
+// $DOS_DRIVE_X, both separators, and names matched without regard to ASCII case.
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/environment.h"
+
+namespace platform {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  }
+  return true;
+}
+
+// Splits on both separators; empty components (doubled or trailing separators) are dropped.
+std::vector<std::string_view> split_components(std::string_view path) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    if (end > start) components.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+// directory + component, where an empty directory stands for the current directory.
+std::string join(const std::string& directory, std::string_view component) {
+  if (directory.empty()) return std::string(component);
+  std::string joined = directory;
+  if (joined.back() != '/') joined += '/';
+  joined.append(component);
+  return joined;
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of directory that equals component ignoring ASCII case; of several, the
+// least in byte order, so that the choice does not depend on the directory's order.
+std::optional<std::string> find_entry_ignoring_case(const std::string& directory, std::string_view component) {
+  DIR* stream = opendir(directory.empty() ? "." : directory.c_str());
+  if (stream == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(stream)) {
+    std::string_view name(entry->d_name);
+    if (equal_ignoring_ascii_case(name, component) && (!found || name < *found)) found = std::string(name);
+  }
+  closedir(stream);
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_dos_path(std::string_view path) {
+  // The directory resolved so far: "" is the current directory, "/" the root.
+  std::string resolved;
+  std::string_view rest = path;
+  if (rest.size() >= 2 && rest[1] == ':' && is_ascii_letter(rest[0])) {
+    const std::string variable = std::string("DOS_DRIVE_") + ascii_upper(rest[0]);
+    std::optional<std::string> mapping = get_environment(variable.c_str());
+    if (!mapping || mapping->empty()) return std::nullopt;
+    // A drive's path is taken from its root whether or not a separator follows "X:";
+    // the mapping itself is a host directory used as written.
+    resolved = *mapping;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && is_separator(rest[0])) {
+    resolved = "/";
+  }
+
+  bool searching = true;  // false once a component is missing: nothing below it exists
+  for (std::string_view component : split_components(rest)) {
+    std::string as_written = join(resolved, component);
+    if (searching && !entry_exists(as_written)) {
+      if (std::optional<std::string> entry = find_entry_ignoring_case(resolved, component)) {
+        resolved = join(resolved, *entry);
+        continue;
+      }
+      searching = false;
+    }
+    resolved = std::move(as_written);
+  }
+  if (resolved.empty() && !path.empty()) resolved = ".";
+  return resolved;
+}
+
+std::string current_directory() {
+  std::string buffer(256, '\0');
+  while (true) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(buffer.find('\0'));
+      return buffer;
+    }
+    if (errno != ERANGE) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string program_path_as_dos(std::string_view argv0) {
+  if (!argv0.empty() && argv0[0] == '/') return std::string(argv0);
+  // The current directory comes from getcwd and holds no symbolic links, so a leading
+  // ".." may take its parent; after a component of argv0 itself, which may be a link,
+  // ".." stays as written. "." components and doubled slashes are dropped.
+  std::vector<std::string> components;
+  std::string cwd = current_directory();
+  for (std::string_view part : split_components(cwd)) components.emplace_back(part);
+  std::size_t physical = components.size();  // components[0, physical) are physical
+  std::size_t start = 0;
+  while (start <= argv0.size()) {
+    std::size_t end = argv0.find('/', start);
+    if (end == std::string_view::npos) end = argv0.size();
+    std::string_view part = argv0.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && physical > 0 && physical == components.size()) {
+      components.pop_back();
+      --physical;
+      continue;
+    }
+    components.emplace_back(part);
+  }
+  std::string result;
+  for (const std::string& component : components) result += "/" + component;
+  return result.empty() ? "/" : result;
+}
+
+std::vector<std::string> split_search_path(std::string_view path_value) {
+  const char separator = path_value.find(';') != std::string_view::npos ? ';' : ':';
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  while (start <= path_value.size()) {
+    std::size_t end = path_value.find(separator, start);
+    if (end == std::string_view::npos) end = path_value.size();
+    if (end > start) entries.emplace_back(path_value.substr(start, end - start));
+    start = end + 1;
+  }
+  return entries;
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The end of a run: output flushed, then the exit code given (or a test's handler called).
+#include "platform/run_end.h"
+
+#include <cstdlib>
+
+#include "platform/console.h"
+
+namespace platform {
+
+namespace {
+
+RunEndHandler run_end_handler = nullptr;
+
+}  // namespace
+
+void end_run(int exit_code) {
+  console_flush();
+  if (run_end_handler != nullptr) {
+    run_end_handler(exit_code);
+    // A handler must not return; one that does has broken the contract of end_run.
+    std::abort();
+  }
+  std::exit(exit_code);
+}
+
+void set_run_end_handler(RunEndHandler handler) { run_end_handler = handler; }
+
+}  // namespace platform
