@@ -1,0 +1,61 @@
+// KORVEL, the zip index builder: run in the SAM data directory with that directory as
+// its argument, it writes TROQZIP.DAT for the zip-code browse of the lookup server.
+#include <memory>
+#include <string>
+
+#include "common/samapi_client.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/run_end.h"
+#include "zipindex/distribute_records.h"
+#include "zipindex/index_file.h"
+#include "zipindex/version_stamp.h"
+#include "zipindex/zip_bucket.h"
+
+namespace {
+
+constexpr const char* PROGRAM_VERSION = "0.01";
+
+void print_date_and_time(const char* prefix) {
+  platform::console_printf("%sToday's date and time: %s\n", prefix,
+                           platform::format_date_and_time(platform::local_time_now()).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    platform::console_write("\n\nNeed to supply SAM path as arguement.\n\n");
+    platform::end_run(1);
+  }
+  const zipindex::VersionStamp stamp = zipindex::read_version_stamp(argv[1]);
+
+  std::unique_ptr<zipindex::ZipBucketBlock> block = zipindex::ZipBucketBlock::allocate();
+  if (!block) {
+    platform::console_write("\n\nNot enough memory\n\n");
+    platform::end_run(1);
+  }
+  if (!common::samapi_present()) {
+    platform::console_write("\n\nSAMAPI not loaded\n\n");
+    platform::end_run(0);
+  }
+  platform::console_write("\n");
+  platform::console_printf("KORVEL.EXE Version %s Zip code index builder for the callbook service\n",
+                           PROGRAM_VERSION);
+  platform::console_write("\n");
+
+  platform::console_write("Starting first part\n");
+  platform::console_write("Approximate time on a 386/40 is 80 minutes\n");
+  print_date_and_time("");
+  zipindex::remove_bucket_files();
+  zipindex::distribute_records(*block);
+  block.reset();
+
+  platform::console_write("Starting second part\n");
+  platform::console_write("Approximate time on a 386/40 is 15 minutes\n");
+  print_date_and_time("\n");
+  zipindex::build_index_file(stamp);
+
+  print_date_and_time("\n");
+  platform::end_run(0);
+}
