@@ -1,0 +1,56 @@
+// Cutting a callsign from the user's line and looking it up by callsign.
+#include "server/callsign_query.h"
+
+#include "common/callbook_record.h"
+#include "common/samapi_client.h"
+#include "server/callbook_request.h"
+#include "server/message_catalogue.h"
+#include "server/station_display.h"
+
+namespace server {
+
+namespace {
+
+constexpr int CALLSIGN_MAX_LENGTH = 6;
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+int cut_callsign(const char* line, char* output) {
+  output[0] = '\0';
+  while (*line == ' ') ++line;
+  char word[CALLSIGN_MAX_LENGTH + 1];
+  int length = 0;
+  int digits_after_first = 0;
+  for (; line[length] != '\0' && line[length] != ' '; ++length) {
+    char c = line[length];
+    if (!is_letter(c) && !is_digit(c)) return 0;
+    if (length >= CALLSIGN_MAX_LENGTH) return 0;
+    if (length > 0 && is_digit(c)) ++digits_after_first;
+    word[length] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (length < 4 || digits_after_first != 1) return 0;
+  for (int i = 0; i < length; ++i) output[i] = word[i];
+  output[length] = '\0';
+  return 1;
+}
+
+int query_callsign(const char* line) {
+  char callsign[CALLSIGN_MAX_LENGTH + 1];
+  if (!cut_callsign(line, callsign)) {
+    print_message_block(BLOCK_CALLSIGN_NOT_FOUND);
+    return 0;
+  }
+  std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
+  std::uint8_t status = callbook_request_or_fail(common::make_find_call_request(callsign), reply, sizeof reply);
+  if (status != 0) {
+    print_message_block(BLOCK_CALLSIGN_NOT_FOUND);
+    return 0;
+  }
+  show_record(common::decode_callbook_record(reply + 4));
+  return 1;
+}
+
+}  // namespace server

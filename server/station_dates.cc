@@ -1,0 +1,97 @@
+// Reading the SAM date files and turning their two-digit years and days of the year
+// into calendar dates.
+#include "server/station_dates.h"
+
+#include <memory>
+
+#include "common/le_bytes.h"
+#include "common/zip_index_format.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "server/message_catalogue.h"
+#include "server/path_buffer.h"
+#include "server/server_config.h"
+#include "server/version_stamp.h"
+
+namespace server {
+
+namespace {
+
+constexpr int MONTH_LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Opens a date file of the SAM directory and checks its stamp; nullptr when it is
+// missing or of another release (then reported, and the display goes on).
+std::unique_ptr<platform::DosFile> open_date_file(const char* file_name) {
+  char path[PATH_BUFFER_SIZE];
+  if (!form_path(path, server_config().sam_directory, file_name)) return nullptr;
+  auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
+  if (!file) return nullptr;
+  char line[common::VERSION_STAMP_BUFFER];
+  read_stamp_line(*file, line, sizeof line);
+  if (!check_version_stamp(line)) {
+    platform::console_printf("%s ", path);
+    print_message_block(BLOCK_STAMP_DIFFERS);
+    print_message_block(BLOCK_FAILURE_TAIL);
+    return nullptr;
+  }
+  return file;
+}
+
+int current_year() { return platform::local_time_now().year; }
+
+}  // namespace
+
+int read_date_entry(const char* file_name, std::int32_t record_number, std::uint16_t& entry) {
+  auto file = open_date_file(file_name);
+  if (!file) return 0;
+  if (!file->seek(DATE_FILE_HEADER_SIZE + 2 * static_cast<std::int64_t>(record_number))) return 0;
+  std::uint8_t bytes[2];
+  if (file->read(bytes, sizeof bytes) != sizeof bytes) return 0;
+  entry = common::load_u16(bytes);
+  return 1;
+}
+
+int read_birth_day(std::int32_t record_number) {
+  // A negative record number has no slot; only a damaged callbook could give one.
+  if (record_number < 0) return 0;
+  auto file = open_date_file("\\samdbb.dat");
+  if (!file) return 0;
+  std::int64_t group = record_number / 8;
+  int slot = static_cast<int>(record_number % 8);
+  if (!file->seek(DATE_FILE_HEADER_SIZE + static_cast<std::int64_t>(BIRTH_DAY_GROUP_SIZE) * group)) return 0;
+  std::uint8_t bytes[BIRTH_DAY_GROUP_SIZE];
+  if (file->read(bytes, sizeof bytes) != sizeof bytes) return 0;
+  return (common::load_u16(bytes + slot) >> slot) & 0x1FF;
+}
+
+int is_leap_year(int year) { return (year % 400 == 0 || (year % 4 == 0 && year % 100 != 0)) ? 1 : 0; }
+
+int day_of_year_to_date(int two_digit_year, int day_of_year, int& month, int& day) {
+  if (day_of_year < 1) return 0;
+  int remaining = day_of_year;
+  for (int m = 1; m <= 12; ++m) {
+    int length = MONTH_LENGTHS[m - 1] + ((m == 2 && is_leap_year(two_digit_year)) ? 1 : 0);
+    if (remaining <= length) {
+      month = m;
+      day = remaining;
+      return 1;
+    }
+    remaining -= length;
+  }
+  return 0;
+}
+
+int widen_year_forward(int two_digit_year) {
+  int year = current_year();
+  int century = year / 100;
+  return (year % 100 <= two_digit_year ? century : century + 1) * 100 + two_digit_year;
+}
+
+int widen_year_back(int two_digit_year) {
+  int year = current_year();
+  int century = year / 100;
+  return (year % 100 >= two_digit_year ? century : century - 1) * 100 + two_digit_year;
+}
+
+}  // namespace server
