@@ -1,0 +1,110 @@
+// The lookup server's run, from the command line the BBS gives to the exit code it
+// reads back.
+#include "server/brevix_run.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/decimal.h"
+#include "common/le_bytes.h"
+#include "common/samapi_client.h"
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/run_end.h"
+#include "server/bbs_init_file.h"
+#include "server/dialogue_state.h"
+#include "server/dialogue_state_machine.h"
+#include "server/input_line.h"
+#include "server/message_catalogue.h"
+#include "server/program_config.h"
+#include "server/program_text.h"
+#include "server/run_failure.h"
+#include "server/server_config.h"
+#include "server/user_record.h"
+
+namespace server {
+
+namespace {
+
+// Command-line positions the BBS fills; position 3 (the user's flags) is not read.
+constexpr int ARG_CALLSIGN = 1;
+constexpr int ARG_TURN_COUNTER = 2;
+constexpr int ARG_RECORD_NUMBER = 4;
+constexpr int ARG_FIRST_WORD = 5;
+
+constexpr std::int16_t BLOCK_MENU_PROMPT = 3;
+constexpr std::int16_t LAST_TURN = 50;
+
+constexpr int EXIT_TO_BBS = 0;
+constexpr int EXIT_STAY = 1;
+constexpr int EXIT_DISCONNECT = 2;
+
+// The version of the callbook interface, or 0 when it refuses the request. A missing
+// interface ends the run with its failure report.
+int samapi_version() {
+  require_samapi();
+  std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
+  if (common::samapi_call(common::make_version_request(), reply, sizeof reply) != 0) return 0;
+  return common::load_u16(reply + 4);
+}
+
+// Without the four arguments every BBS passes there is no user to serve; no file is
+// read or written.
+[[noreturn]] void print_usage() {
+  platform::console_write("\n");
+  print_banner_and_credits();
+  platform::console_write("\nIncorrect usage, please see doc file.\n");
+  platform::console_write("\n");
+  platform::console_printf("Present SAMAPI version is %d\n\n", samapi_version());
+  platform::end_run(EXIT_TO_BBS);
+}
+
+// The state file name a refused callsign would have given, fit to be shown: bytes that
+// are not printable become "?", and it is cut to the length of a file name field.
+std::string shown_state_file_name(const char* callsign) {
+  std::string name = std::string(server_config().state_path_prefix) + callsign;
+  if (name.size() >= sizeof ServerConfig::state_file_name) name.resize(sizeof ServerConfig::state_file_name - 1);
+  for (char& c : name) {
+    if (c == '-') c = '.';
+    else if (c < ' ' || c > '~') c = '?';
+  }
+  return name;
+}
+
+}  // namespace
+
+void brevix_run(int argc, const char* const* argv) {
+  ServerConfig& config = server_config();
+  config.version_stamp[0] = '\0';
+  if (argc <= ARG_RECORD_NUMBER) print_usage();
+
+  std::int16_t turn_counter = common::low_16_bits(common::read_decimal(argv[ARG_TURN_COUNTER]));
+  const char* record_number = argv[ARG_RECORD_NUMBER];
+
+  std::string program_path = platform::program_path_as_dos(argv[0]);
+  load_program_config(program_path.c_str());
+  // The message file is chosen by the user's language, which the user record gives
+  // only after the message file is open; the byte is read ahead, quietly.
+  config.language = read_user_language_quietly(record_number);
+  open_message_file();
+  read_bbs_init_file();
+  read_user_record(record_number);
+  if (make_state_file_name(argv[ARG_CALLSIGN], config.state_file_name) == 0) {
+    report_cannot_open(shown_state_file_name(argv[ARG_CALLSIGN]).c_str());
+  }
+
+  if (turn_counter == 0) {
+    create_dialogue_state();
+    print_message_block(BLOCK_MENU_PROMPT);
+    platform::end_run(EXIT_STAY);
+  }
+  if (turn_counter > LAST_TURN) platform::end_run(EXIT_DISCONNECT);
+
+  DialogueState state;
+  load_dialogue_state(state);
+  char input_line[INPUT_LINE_CHARACTERS + 1];
+  build_input_line(argc - ARG_FIRST_WORD, argv + ARG_FIRST_WORD, input_line);
+  dispatch_turn(state, input_line);
+}
+
+}  // namespace server

@@ -1,0 +1,135 @@
+// Choosing and opening the message file of the user's language, and printing its
+// blocks and label lines. Every request reads the file again from its beginning, so
+// memory use does not grow with the file and nothing is kept between requests.
+#include "server/message_catalogue.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/run_end.h"
+#include "server/config_text.h"
+#include "server/message_file.h"
+#include "server/server_config.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::size_t NAME_BUFFER = 80;
+// Significant lines 1 to 4 of BREVIX.CFG are its own settings; message files follow.
+constexpr int FIRST_MESSAGE_FILE_LINE = 5;
+
+std::unique_ptr<platform::DosFile>& open_stream() {
+  static std::unique_ptr<platform::DosFile> stream;
+  return stream;
+}
+
+bool is_comment_line(const char* line) { return line[0] == '#' || line[0] == ';'; }
+
+// The rest of a significant line of BREVIX.CFG after its leading blanks, or nullptr
+// for a line that is not significant. Only spaces are skipped: a tab makes a line
+// significant even when only a remark follows it.
+const char* significant_rest(const char* line) {
+  while (*line == ' ') ++line;
+  if (*line == '#' || *line == ';' || *line == '\n' || *line == '\0') return nullptr;
+  return line;
+}
+
+[[noreturn]] void report_cannot_open_text(const char* name) {
+  platform::console_printf("Cannot open %s", name);
+  platform::end_run(0);
+}
+
+// The full rest of the message-file line for the user's language (the default line
+// when there is none); returns 1 when the language had a line of its own.
+int choose_message_line(std::string& rest) {
+  const ServerConfig& config = server_config();
+  auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text);
+  if (!file) report_cannot_open_text(config.config_file_name);
+  std::string fallback;
+  char line[MESSAGE_LINE_BUFFER];
+  int count = 0;
+  while (file->read_line(line, sizeof line)) {
+    const char* text = significant_rest(line);
+    if (text == nullptr) continue;
+    ++count;
+    if (count < FIRST_MESSAGE_FILE_LINE) continue;
+    int language_of_line = count - FIRST_MESSAGE_FILE_LINE;
+    if (config.language == language_of_line) {
+      rest = text;
+      return 1;
+    }
+    if (language_of_line == 0) fallback = text;
+  }
+  rest = fallback;
+  return 0;
+}
+
+}  // namespace
+
+platform::DosFile* message_file() { return open_stream().get(); }
+
+int choose_message_file(char* name) {
+  std::string rest;
+  int own_line = choose_message_line(rest);
+  std::size_t length = rest.size() < NAME_BUFFER - 1 ? rest.size() : NAME_BUFFER - 1;
+  std::memcpy(name, rest.data(), length);
+  name[length] = '\0';
+  return own_line;
+}
+
+void open_message_file() {
+  std::string rest;
+  choose_message_line(rest);
+  std::string name(rest.size() + 1, '\0');
+  trim_config_line(name.data(), rest.c_str());
+  name.resize(std::strlen(name.c_str()));
+  // Without a message-file line there is no name to show; the configuration file
+  // that lacks it is named instead.
+  if (name.empty()) report_cannot_open_text(server_config().config_file_name);
+  // A name too long for the DOS 80-byte buffer is refused, not cut into another name.
+  if (name.size() >= NAME_BUFFER) report_cannot_open_text(name.c_str());
+  open_stream() = platform::DosFile::open(name, platform::FileMode::read_text);
+  if (!open_stream()) report_cannot_open_text(name.c_str());
+}
+
+void print_message_block(std::int16_t n) {
+  platform::DosFile* file = message_file();
+  if (file == nullptr || n <= 0) return;
+  file->rewind();
+  char line[MESSAGE_LINE_BUFFER];
+  int count = 0;
+  bool inside_block = false;
+  while (file->read_line(line, sizeof line)) {
+    if (is_comment_line(line)) {
+      if (inside_block && count == n) return;
+      inside_block = false;
+      continue;
+    }
+    if (!inside_block) {
+      ++count;
+      inside_block = true;
+    }
+    if (count == n) expand_placeholders(line);
+  }
+}
+
+void print_label_line(std::int16_t n) {
+  platform::DosFile* file = message_file();
+  if (file == nullptr || n <= 0) return;
+  file->rewind();
+  char line[MESSAGE_LINE_BUFFER];
+  int count = 0;
+  while (file->read_line(line, sizeof line)) {
+    if (is_comment_line(line)) continue;
+    if (++count != n) continue;
+    cut_init_line(line, line);
+    expand_placeholders(line);
+    platform::console_write(" ");
+    return;
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,130 @@
+// Locating and reading BREVIX.CFG.
+#include "server/program_config.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/decimal.h"
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "platform/run_end.h"
+#include "server/config_text.h"
+#include "server/server_config.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::size_t NAME_FIELD_BYTES = sizeof(ServerConfig::config_file_name);
+
+[[noreturn]] void report_config_unusable(const char* name) {
+  platform::console_printf("%s Cannot be opened.\n\n", name);
+  platform::end_run(0);
+}
+
+// The program path up to its first "." (all of it without one), then ".CFG".
+std::string config_name_beside(const char* program_path) {
+  std::string name = program_path;
+  std::size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name + ".CFG";
+}
+
+bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A directory of the search joined with the bare name; a DOS entry keeps its
+// backslashes, a Linux one gets a slash.
+std::string join_search_entry(const std::string& directory, const char* bare_name) {
+  std::string joined = directory;
+  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') {
+    bool dos_style = joined.find('\\') != std::string::npos && joined.find('/') == std::string::npos;
+    joined += dos_style ? '\\' : '/';
+  }
+  return joined + bare_name;
+}
+
+// The first directory of the search (the current one, then PATH) that holds the bare
+// name; empty when none does.
+std::string search_config_file(const char* bare_name) {
+  std::string candidate = join_search_entry(platform::current_directory(), bare_name);
+  if (platform::file_exists(candidate)) return candidate;
+  std::optional<std::string> path_value = platform::get_environment("PATH");
+  if (!path_value) return std::string();
+  for (const std::string& directory : platform::split_search_path(*path_value)) {
+    candidate = join_search_entry(directory, bare_name);
+    if (platform::file_exists(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+// Copies a value line into its 80-byte field; a value that would not fit is refused
+// rather than cut into the name of some other file.
+void store_value(char* field, const char* value) {
+  if (std::strlen(value) >= NAME_FIELD_BYTES) report_config_unusable(server_config().config_file_name);
+  std::strcpy(field, value);
+}
+
+std::unique_ptr<platform::DosFile> open_config_file(const char* program_path) {
+  ServerConfig& config = server_config();
+  if (make_config_file_name(program_path, config.config_file_name) == 1) {
+    if (auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text)) return file;
+  }
+  // The bare name comes from the whole program path, also when the name beside the
+  // program was too long to try.
+  std::string full_name = config_name_beside(program_path);
+  strip_directory(full_name.data());
+  full_name.resize(std::strlen(full_name.c_str()));
+
+  std::string found = search_config_file(full_name.c_str());
+  if (found.empty()) report_config_unusable(full_name.c_str());
+  if (found.size() >= NAME_FIELD_BYTES) report_config_unusable(found.c_str());
+  std::strcpy(config.config_file_name, found.c_str());
+  auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text);
+  if (!file) report_config_unusable(config.config_file_name);
+  return file;
+}
+
+}  // namespace
+
+int make_config_file_name(const char* program_path, char* output) {
+  output[0] = '\0';
+  std::string name = config_name_beside(program_path);
+  if (name.size() >= NAME_FIELD_BYTES) return 0;
+  std::memcpy(output, name.c_str(), name.size() + 1);
+  return 1;
+}
+
+void strip_directory(char* text) {
+  char* dot = std::strchr(text, '.');
+  if (dot == nullptr) dot = text + std::strlen(text);
+  char* start = dot;
+  while (start > text && is_letter_or_digit(start[-1])) --start;
+  std::memmove(text, start, std::strlen(start) + 1);
+}
+
+int read_config_line(platform::DosFile& file, char* destination) {
+  char piece[CONFIG_PIECE_CHARACTERS + 1];
+  while (file.read_line(piece, sizeof piece)) {
+    trim_config_line(piece, piece);
+    if (piece[0] != '\0') {
+      std::strcpy(destination, piece);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void load_program_config(const char* program_path) {
+  ServerConfig& config = server_config();
+  std::unique_ptr<platform::DosFile> file = open_config_file(program_path);
+
+  char value[CONFIG_PIECE_CHARACTERS + 1];
+  if (read_config_line(*file, value) == 1) store_value(config.bbs_init_path, value);
+  if (read_config_line(*file, value) == 1) store_value(config.state_path_prefix, value);
+  if (read_config_line(*file, value) == 1) store_value(config.sam_directory, value);
+  if (read_config_line(*file, value) == 1) config.zip_page_size = common::low_16_bits(common::read_decimal(value));
+}
+
+}  // namespace server

@@ -1,0 +1,65 @@
+// Reading the user's INF.SYS record, and its language byte ahead of the message file.
+#include "server/user_record.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/decimal.h"
+#include "common/le_bytes.h"
+#include "platform/dos_file.h"
+#include "server/bbs_init_file.h"
+#include "server/run_failure.h"
+#include "server/server_config.h"
+
+namespace server {
+
+namespace {
+
+constexpr char USER_FILE_NAME[] = "INF.SYS";
+
+// Reads record number record_number_text of the user file at path into record;
+// -1 when the file cannot be opened, 0 when no whole record came, 1 otherwise.
+int read_record_bytes(const char* path, const char* record_number_text, std::uint8_t* record) {
+  auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
+  if (!file) return -1;
+  // The product is taken in 64 bits: a 32-bit one would wrap a huge record number
+  // round to some other user's record.
+  std::int64_t offset = static_cast<std::int64_t>(common::read_decimal(record_number_text)) *
+                        static_cast<std::int64_t>(USER_RECORD_SIZE);
+  if (!file->seek(offset)) return 0;
+  return file->read(record, USER_RECORD_SIZE) == USER_RECORD_SIZE ? 1 : 0;
+}
+
+}  // namespace
+
+int read_user_record(const char* record_number_text) {
+  ServerConfig& config = server_config();
+  std::string path = std::string(config.bbs_system_directory) + USER_FILE_NAME;
+  // A path too long for its 80-byte buffer is refused rather than cut to another name.
+  if (path.size() >= sizeof config.bbs_system_directory) report_cannot_open(path.c_str());
+
+  std::uint8_t record[USER_RECORD_SIZE];
+  int read = read_record_bytes(path.c_str(), record_number_text, record);
+  if (read < 0) report_cannot_open(path.c_str());
+  if (read == 0) {
+    config.user_text_I[0] = '\0';
+    config.user_text_U[0] = '\0';
+    return 0;
+  }
+  common::load_text(config.user_text_I, record + USER_FIRST_NAME_OFFSET, sizeof config.user_text_I);
+  common::load_text(config.user_text_U, record + USER_CALLSIGN_OFFSET, sizeof config.user_text_U);
+  config.language = static_cast<std::int8_t>(record[USER_LANGUAGE_OFFSET]);
+  return 1;
+}
+
+std::int8_t read_user_language_quietly(const char* record_number_text) {
+  BbsInitLines lines;
+  if (scan_bbs_init_file(server_config().bbs_init_path, lines) == 0) return 0;
+  std::string path = lines.system_directory + USER_FILE_NAME;
+  if (path.size() >= sizeof ServerConfig::bbs_system_directory) return 0;
+  std::uint8_t record[USER_RECORD_SIZE];
+  if (read_record_bytes(path.c_str(), record_number_text, record) != 1) return 0;
+  return static_cast<std::int8_t>(record[USER_LANGUAGE_OFFSET]);
+}
+
+}  // namespace server
