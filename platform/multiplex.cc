@@ -1,0 +1,58 @@
+// The multiplex interrupt as a call into the embedded callbook engine. The engine of an
+// id is looked up in the registry and opened at the first presence test of the id and
+// then kept open for the rest of the run, as a resident SAMAPI stayed loaded. A failed
+// presence test is not remembered, so a callbook loaded later in the run is found. The
+// lookup is made again when $SAMAPI_REGISTRY names another registry file, which is
+// what lets one test process reach a fresh fixture callbook under the same id.
+#include "platform/multiplex.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "samapi/engine/engine.h"
+#include "samapi/engine/registry.h"
+
+namespace platform {
+
+namespace {
+
+struct LoadedCallbook {
+  std::string registry;
+  std::unique_ptr<samapi::Engine> engine;
+};
+
+std::map<std::uint16_t, LoadedCallbook>& loaded_callbooks() {
+  static std::map<std::uint16_t, LoadedCallbook> callbooks;
+  return callbooks;
+}
+
+samapi::Engine* engine_for(std::uint16_t id) {
+  auto& callbooks = loaded_callbooks();
+  const std::string registry = samapi::registry_path();
+  auto found = callbooks.find(id);
+  if (found != callbooks.end() && found->second.registry == registry) return found->second.engine.get();
+  std::optional<std::string> directory = samapi::registered_directory(id);
+  if (!directory) return nullptr;
+  std::unique_ptr<samapi::Engine> engine = samapi::Engine::open(*directory);
+  if (!engine) return nullptr;
+  samapi::Engine* opened = engine.get();
+  callbooks[id] = LoadedCallbook{registry, std::move(engine)};
+  return opened;
+}
+
+}  // namespace
+
+bool multiplex_presence(std::uint16_t id) { return engine_for(id) != nullptr; }
+
+void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size,
+                       std::uint8_t* reply, std::size_t reply_size) {
+  samapi::Engine* engine = engine_for(id);
+  if (engine == nullptr) {
+    if (reply != nullptr && reply_size > 0) reply[0] = 255;
+    return;
+  }
+  engine->answer(request, request_size, reply, reply_size);
+}
+
+}  // namespace platform

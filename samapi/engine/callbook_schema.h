@@ -1,0 +1,35 @@
+// The SQLite layout of a callbook database, shared by the writer that builds it and the
+// engine that answers from it, so the two cannot drift apart.
+//
+//   records(number INTEGER PRIMARY KEY, callsign BLOB, record BLOB)
+//       one row per station; record is the encoded 160-byte CallbookRecord with its
+//       record number, name-index position and name-group value already filled in
+//   names(position INTEGER PRIMARY KEY, last BLOB, first BLOB, initial BLOB, number)
+//       the name index; BLOB columns so that SQLite orders them by memcmp, which is
+//       the byte order the name search walks in
+//   zips(zip TEXT PRIMARY KEY, info TEXT) WITHOUT ROWID
+//   meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID: "format", "record_count"
+#pragma once
+
+#include <cstdint>
+
+namespace samapi {
+
+constexpr const char* CALLBOOK_DATABASE_NAME = "callbook.sqlite";
+constexpr const char* CALLBOOK_FORMAT = "SAM callbook 1";
+// Stored in the database header so that a foreign SQLite file is refused at once.
+constexpr std::int32_t CALLBOOK_APPLICATION_ID = 0x53414D31;  // "SAM1"
+
+constexpr const char* CALLBOOK_TABLES_SQL =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+    "CREATE TABLE records(number INTEGER PRIMARY KEY, callsign BLOB NOT NULL, record BLOB NOT NULL);"
+    "CREATE TABLE names(position INTEGER PRIMARY KEY, last BLOB NOT NULL, first BLOB NOT NULL,"
+    " initial BLOB NOT NULL, number INTEGER NOT NULL);"
+    "CREATE TABLE zips(zip TEXT PRIMARY KEY, info TEXT NOT NULL) WITHOUT ROWID;";
+
+// Built after the bulk insert, which is faster than keeping them up to date row by row.
+constexpr const char* CALLBOOK_INDEXES_SQL =
+    "CREATE UNIQUE INDEX records_by_callsign ON records(callsign);"
+    "CREATE INDEX names_by_name ON names(last, first, initial);";
+
+}  // namespace samapi

@@ -1,0 +1,331 @@
+// The callbook engine over SQLite: answers the seven SAMAPI requests from the prepared
+// statements of one read-only connection, kept for the life of the engine.
+//
+// Reply statuses: 0 found, 1 not found (a name find then carries the nearest entry),
+// 2 a request that cannot be answered (unknown function code, request too short, record
+// number or position out of range, unknown selector or zip code), 3 a database that
+// fails while answering. SAMAPI_VERSION answers 100, that is version 1.00.
+#include "samapi/engine/engine.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "common/callbook_record.h"
+#include "common/le_bytes.h"
+#include "common/samapi_client.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "samapi/engine/callbook_schema.h"
+#include "samapi/engine/name_compare.h"
+#include "samapi/engine/sqlite_handle.h"
+
+namespace samapi {
+
+namespace {
+
+constexpr std::uint8_t STATUS_FOUND = 0;
+constexpr std::uint8_t STATUS_NOT_FOUND = 1;
+constexpr std::uint8_t STATUS_REFUSED = 2;
+constexpr std::uint8_t STATUS_DATABASE_FAILURE = 3;
+constexpr std::uint16_t ENGINE_VERSION = 100;
+
+// The shortest request of each function code that carries all of its data.
+constexpr std::size_t FIND_CALL_REQUEST_SIZE = 13;
+constexpr std::size_t NUMBER_REQUEST_SIZE = 10;
+constexpr std::size_t FIND_NAME_REQUEST_SIZE = 41;
+constexpr std::size_t ZIP_REQUEST_SIZE = 10;
+
+constexpr std::size_t LAST_AT = 45, LAST_SIZE = 21;
+constexpr std::size_t FIRST_AT = 66, FIRST_SIZE = 12;
+
+// A text of a request field: up to its NUL, at most max_length characters, in upper case.
+std::string request_text(const std::uint8_t* field, std::size_t max_length) {
+  std::string text;
+  for (std::size_t i = 0; i < max_length && field[i] != 0; ++i) {
+    char c = static_cast<char>(field[i]);
+    text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return text;
+}
+
+std::string_view record_text(const std::uint8_t* record, std::size_t at, std::size_t size) {
+  const char* text = reinterpret_cast<const char*>(record + at);
+  return std::string_view(text, strnlen(text, size - 1));
+}
+
+// The reply being built: the largest reply any request calls for, cut to the caller's
+// buffer when it is copied out.
+struct Reply {
+  std::uint8_t bytes[common::SAMAPI_RECORD_REPLY_SIZE] = {};
+  std::size_t size = common::SAMAPI_SHORT_REPLY_SIZE;
+
+  void status_only(std::uint8_t status, std::size_t reply_size) {
+    std::memset(bytes, 0, sizeof bytes);
+    bytes[0] = status;
+    size = reply_size;
+  }
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  static std::unique_ptr<SqliteEngine> open_database(const std::string& path);
+
+  void answer(const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
+              std::size_t reply_size) override {
+    Reply out;
+    if (request == nullptr || request_size == 0) {
+      out.status_only(STATUS_REFUSED, common::SAMAPI_SHORT_REPLY_SIZE);
+    } else {
+      dispatch(request, request_size, out);
+    }
+    if (reply != nullptr) std::memcpy(reply, out.bytes, out.size < reply_size ? out.size : reply_size);
+  }
+
+ private:
+  void dispatch(const std::uint8_t* request, std::size_t request_size, Reply& out) {
+    const std::size_t record_reply = common::SAMAPI_RECORD_REPLY_SIZE;
+    switch (request[0]) {
+      case common::SAMAPI_VERSION:
+        out.status_only(STATUS_FOUND, common::SAMAPI_SHORT_REPLY_SIZE);
+        common::store_u16(out.bytes + 4, ENGINE_VERSION);
+        return;
+      case common::SAMAPI_RECORD_COUNT:
+        out.status_only(STATUS_FOUND, common::SAMAPI_SHORT_REPLY_SIZE);
+        common::store_i32(out.bytes + 4, record_count_);
+        return;
+      case common::SAMAPI_FIND_CALL:
+        if (request_size < FIND_CALL_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return find_call(request_text(request + 6, 6), out);
+      case common::SAMAPI_GET_RECORD:
+        if (request_size < NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return get_record(common::load_i32(request + 6), out);
+      case common::SAMAPI_FIND_NAME:
+        if (request_size < FIND_NAME_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return find_name(common::load_u16(request + 4), request_text(request + 6, LAST_SIZE - 1),
+                         request_text(request + 27, FIRST_SIZE - 1), out);
+      case common::SAMAPI_GET_NAME_ENTRY:
+        if (request_size < NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return get_name_entry(common::load_i32(request + 6), out);
+      case common::SAMAPI_ZIP_LOOKUP:
+        if (request_size < ZIP_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
+        return zip_lookup(request_text(request + 4, 6), out);
+      default:
+        out.status_only(STATUS_REFUSED, common::SAMAPI_SHORT_REPLY_SIZE);
+    }
+  }
+
+  // Copies the record blob the statement's first column holds into the reply.
+  bool take_record(sqlite3_stmt* statement, std::uint8_t status, Reply& out) {
+    const void* blob = sqlite3_column_blob(statement, 0);
+    if (blob == nullptr || sqlite3_column_bytes(statement, 0) != static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
+      return false;
+    }
+    out.status_only(status, common::SAMAPI_RECORD_REPLY_SIZE);
+    std::memcpy(out.bytes + 4, blob, common::CALLBOOK_RECORD_SIZE);
+    return true;
+  }
+
+  // Runs a statement expected to give one record: 1 taken, 0 no row, -1 failure.
+  int step_record(sqlite3_stmt* statement, std::uint8_t status, Reply& out) {
+    const int stepped = sqlite3_step(statement);
+    int result = -1;
+    if (stepped == SQLITE_DONE) result = 0;
+    else if (stepped == SQLITE_ROW && take_record(statement, status, out)) result = 1;
+    sqlite3_reset(statement);
+    return result;
+  }
+
+  void finish(int stepped, std::uint8_t missing_status, Reply& out) {
+    if (stepped == 0) out.status_only(missing_status, common::SAMAPI_RECORD_REPLY_SIZE);
+    if (stepped < 0) out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
+  }
+
+  void find_call(const std::string& callsign, Reply& out) {
+    bind_bytes(by_callsign_.get(), 1, callsign);
+    finish(step_record(by_callsign_.get(), STATUS_FOUND, out), STATUS_NOT_FOUND, out);
+  }
+
+  void get_record(std::int32_t number, Reply& out) {
+    if (number < 0 || number >= record_count_) return out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
+    sqlite3_bind_int64(by_number_.get(), 1, number);
+    finish(step_record(by_number_.get(), STATUS_FOUND, out), STATUS_DATABASE_FAILURE, out);
+  }
+
+  void get_name_entry(std::int32_t position, Reply& out) {
+    if (position < 1 || position > record_count_) {
+      return out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
+    }
+    finish(entry_at(position, STATUS_FOUND, out), STATUS_DATABASE_FAILURE, out);
+  }
+
+  int entry_at(std::int64_t position, std::uint8_t status, Reply& out) {
+    sqlite3_bind_int64(by_position_.get(), 1, position);
+    return step_record(by_position_.get(), status, out);
+  }
+
+  // The position a seek statement gives: 0 when none, -1 on failure.
+  static std::int64_t seek(sqlite3_stmt* statement) {
+    const int stepped = sqlite3_step(statement);
+    std::int64_t position = stepped == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : stepped == SQLITE_DONE ? 0 : -1;
+    sqlite3_reset(statement);
+    return position;
+  }
+
+  std::int64_t seek_last(const std::string& last) {
+    bind_bytes(seek_last_.get(), 1, last);
+    return seek(seek_last_.get());
+  }
+
+  std::int64_t seek_full(const std::string& last, const std::string& first) {
+    bind_bytes(seek_full_.get(), 1, last);
+    bind_bytes(seek_full_.get(), 2, first);
+    return seek(seek_full_.get());
+  }
+
+  std::int64_t seek_after_last(const std::string& last) {
+    bind_bytes(seek_after_last_.get(), 1, last);
+    return seek(seek_after_last_.get());
+  }
+
+  // The entry at a seek's position in the reply, or the status that ends the find.
+  // Returns false when the find is over (the reply then holds its answer).
+  bool load_entry(std::int64_t position, Reply& out) {
+    if (position < 0) {
+      out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
+      return false;
+    }
+    if (position == 0) return false;
+    const int stepped = entry_at(position, STATUS_NOT_FOUND, out);
+    if (stepped != 1) out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
+    return stepped == 1;
+  }
+
+  // The nearest entry when nothing matched: the first that sorts after the key, or the
+  // last of the index; an empty index answers status 1 with a zeroed record.
+  void nearest(std::int64_t position_after_key, Reply& out) {
+    if (position_after_key < 0) return out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
+    const std::int64_t position = position_after_key > 0 ? position_after_key : record_count_;
+    if (position == 0) return out.status_only(STATUS_NOT_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
+    finish(entry_at(position, STATUS_NOT_FOUND, out), STATUS_DATABASE_FAILURE, out);
+  }
+
+  void find_name(std::uint16_t selector, const std::string& last, const std::string& first, Reply& out) {
+    if (selector == common::SELECTOR_LAST_NAME) return find_last_name(last, out);
+    if (selector == common::SELECTOR_LAST_AND_FIRST_NAME) return find_full_name(last, first, out);
+    out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
+  }
+
+  // Entries whose last name matches the key form one run of the index from the first
+  // last name at or after it: the key itself, then the key followed by a blank and more.
+  void find_last_name(const std::string& last, Reply& out) {
+    const std::int64_t position = seek_last(last);
+    if (!load_entry(position, out)) return nearest(position, out);
+    if (compare_name(last, record_text(out.bytes + 4, LAST_AT, LAST_SIZE)) == 0) out.bytes[0] = STATUS_FOUND;
+  }
+
+  // The last names that match the key ("SMITH", "SMITH JR", ...) are visited in index
+  // order; within each, the first first name at or after the key is the only candidate.
+  void find_full_name(const std::string& last, const std::string& first, Reply& out) {
+    const std::int64_t after_key = seek_full(last, first);
+    std::string candidate = last;
+    std::int64_t position = after_key;
+    while (load_entry(position, out)) {
+      const std::string_view entry_last = record_text(out.bytes + 4, LAST_AT, LAST_SIZE);
+      if (compare_name(last, entry_last) != 0) break;
+      if (entry_last != candidate) {
+        candidate = std::string(entry_last);
+        position = seek_full(candidate, first);
+        continue;
+      }
+      if (compare_name(first, record_text(out.bytes + 4, FIRST_AT, FIRST_SIZE)) == 0) {
+        out.bytes[0] = STATUS_FOUND;
+        return;
+      }
+      position = seek_after_last(candidate);
+    }
+    if (out.bytes[0] != STATUS_DATABASE_FAILURE) nearest(after_key, out);
+  }
+
+  void zip_lookup(const std::string& zip, Reply& out) {
+    out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
+    if (zip.size() != 5 || zip.find_first_not_of("0123456789") != std::string::npos) return;
+    sqlite3_bind_text(by_zip_.get(), 1, zip.c_str(), -1, SQLITE_TRANSIENT);
+    const int stepped = sqlite3_step(by_zip_.get());
+    if (stepped == SQLITE_ROW) {
+      const unsigned char* info = sqlite3_column_text(by_zip_.get(), 0);
+      out.bytes[0] = STATUS_FOUND;
+      common::store_text(out.bytes + 4, info ? reinterpret_cast<const char*>(info) : "", 32);
+    } else if (stepped != SQLITE_DONE) {
+      out.bytes[0] = STATUS_DATABASE_FAILURE;
+    }
+    sqlite3_reset(by_zip_.get());
+  }
+
+  Database database_;
+  std::int32_t record_count_ = 0;
+  Statement by_number_, by_callsign_, by_position_, seek_last_, seek_full_, seek_after_last_, by_zip_;
+};
+
+std::optional<std::int64_t> single_integer(sqlite3* database, const char* sql) {
+  Statement statement = prepare(database, sql);
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0);
+}
+
+std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& path) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(read_only_uri(path).c_str(), &raw,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  Database database(raw);
+  if (opened != SQLITE_OK) return nullptr;
+
+  // The quick check: a callbook's header mark and format, and a record count that the
+  // two numbered tables bear out at their ends (both are O(log n) lookups).
+  if (single_integer(raw, "PRAGMA application_id") != CALLBOOK_APPLICATION_ID) return nullptr;
+  Statement format = prepare(raw, "SELECT value FROM meta WHERE key = 'format'");
+  if (!format || sqlite3_step(format.get()) != SQLITE_ROW) return nullptr;
+  const unsigned char* format_text = sqlite3_column_text(format.get(), 0);
+  if (format_text == nullptr || std::strcmp(reinterpret_cast<const char*>(format_text), CALLBOOK_FORMAT) != 0) {
+    return nullptr;
+  }
+  const auto count = single_integer(raw, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'record_count'");
+  if (!count || *count < 0 || *count > INT32_MAX) return nullptr;
+  const std::int64_t last_number = single_integer(raw, "SELECT max(number) FROM records").value_or(-1);
+  const std::int64_t last_position = single_integer(raw, "SELECT max(position) FROM names").value_or(0);
+  if (last_number != *count - 1 || last_position != *count) return nullptr;
+
+  auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
+  engine->record_count_ = static_cast<std::int32_t>(*count);
+  engine->by_number_ = prepare(raw, "SELECT record FROM records WHERE number = ?1");
+  engine->by_callsign_ = prepare(raw, "SELECT record FROM records WHERE callsign = ?1");
+  engine->by_position_ = prepare(raw,
+                                 "SELECT r.record FROM names AS n JOIN records AS r ON r.number = n.number"
+                                 " WHERE n.position = ?1");
+  constexpr const char* IN_NAME_ORDER = " ORDER BY last, first, initial LIMIT 1";
+  engine->seek_last_ = prepare(raw, std::string("SELECT position FROM names WHERE last >= ?1") + IN_NAME_ORDER);
+  engine->seek_full_ =
+      prepare(raw, std::string("SELECT position FROM names WHERE (last, first) >= (?1, ?2)") + IN_NAME_ORDER);
+  engine->seek_after_last_ = prepare(raw, std::string("SELECT position FROM names WHERE last > ?1") + IN_NAME_ORDER);
+  engine->by_zip_ = prepare(raw, "SELECT info FROM zips WHERE zip = ?1");
+  if (!engine->by_number_ || !engine->by_callsign_ || !engine->by_position_ || !engine->seek_last_ ||
+      !engine->seek_full_ || !engine->seek_after_last_ || !engine->by_zip_) {
+    return nullptr;
+  }
+  engine->database_ = std::move(database);
+  return engine;
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> Engine::open(const std::string& sam_directory) {
+  const std::optional<std::string> directory = platform::resolve_dos_path(sam_directory);
+  if (!directory) return nullptr;
+  const std::string path = *directory + "/" + CALLBOOK_DATABASE_NAME;
+  // SQLite would otherwise report a missing file only at the first query.
+  if (!platform::file_exists(path)) return nullptr;
+  return SqliteEngine::open_database(path);
+}
+
+}  // namespace samapi

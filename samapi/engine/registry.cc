@@ -1,0 +1,79 @@
+// The registry file of loaded callbooks, read and rewritten through the DOS file layer.
+// Lines are "ID DIRECTORY"; the directory is the rest of the line and may hold blanks.
+// Blank lines and lines beginning with "#" are passed over.
+#include "samapi/engine/registry.h"
+
+#include <memory>
+
+#include "common/decimal.h"
+#include "platform/dos_file.h"
+#include "platform/environment.h"
+
+namespace samapi {
+
+namespace {
+
+constexpr const char* DEFAULT_REGISTRY_PATH = "/etc/samapi.conf";
+
+// One whole line however long, without its line end; false at the end of the file.
+bool read_whole_line(platform::DosFile& file, std::string& line) {
+  line.clear();
+  char buffer[512];
+  bool any = false;
+  while (file.read_line(buffer, sizeof buffer)) {
+    any = true;
+    line += buffer;
+    if (!line.empty() && line.back() == '\n') break;
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return any;
+}
+
+}  // namespace
+
+std::string registry_path() {
+  std::optional<std::string> path = platform::get_environment("SAMAPI_REGISTRY");
+  if (path && !path->empty()) return *path;
+  return DEFAULT_REGISTRY_PATH;
+}
+
+std::map<std::uint16_t, std::string> read_registry() {
+  std::map<std::uint16_t, std::string> entries;
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(registry_path(), platform::FileMode::read_text);
+  if (!file) return entries;
+  std::string line;
+  while (read_whole_line(*file, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const std::size_t blank = line.find_first_of(" \t", start);
+    if (blank == std::string::npos) continue;
+    const std::size_t directory_start = line.find_first_not_of(" \t", blank);
+    if (directory_start == std::string::npos) continue;
+    const std::string id_text = line.substr(start, blank - start);
+    if (id_text.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::int32_t id = common::read_decimal(id_text);
+    if (id < 1 || id > 254) continue;
+    std::string directory = line.substr(directory_start);
+    while (!directory.empty() && (directory.back() == ' ' || directory.back() == '\t')) directory.pop_back();
+    entries[static_cast<std::uint16_t>(id)] = directory;
+  }
+  return entries;
+}
+
+std::optional<std::string> registered_directory(std::uint16_t id) {
+  std::map<std::uint16_t, std::string> entries = read_registry();
+  auto found = entries.find(id);
+  if (found == entries.end()) return std::nullopt;
+  return found->second;
+}
+
+bool write_registry(const std::map<std::uint16_t, std::string>& entries) {
+  std::string text = "# Callbooks loaded for the callbook interface: multiplex id, SAM data directory.\n";
+  for (const auto& [id, directory] : entries) {
+    if (directory.find_first_of("\r\n") != std::string::npos) return false;
+    text += std::to_string(id) + " " + directory + "\n";
+  }
+  return platform::write_file_atomically(registry_path(), text);
+}
+
+}  // namespace samapi

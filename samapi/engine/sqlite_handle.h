@@ -1,0 +1,59 @@
+// Small owners of SQLite handles, shared by the callbook writer and the engine, so that
+// every connection and statement is finalised on every path.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace samapi {
+
+struct DatabaseCloser {
+  void operator()(sqlite3* database) const { sqlite3_close_v2(database); }
+};
+struct StatementFinaliser {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinaliser>;
+
+// nullptr when the text does not prepare (a missing table reads the same as a damaged
+// database to the caller).
+inline Statement prepare(sqlite3* database, std::string_view sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(database, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  return Statement(statement);
+}
+
+inline bool bind_bytes(sqlite3_stmt* statement, int index, std::string_view bytes) {
+  return sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) ==
+         SQLITE_OK;
+}
+
+// A URI that opens path read-only; immutable because a release is never rewritten in
+// place (a new release is a new directory swapped in), which spares every query the
+// file locking.
+inline std::string read_only_uri(std::string_view path) {
+  std::string uri = "file:";
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  for (char c : path) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '%' || c == '?' || c == '#' || u < 0x21 || u >= 0x7F) {
+      uri += '%';
+      uri += HEX[u >> 4];
+      uri += HEX[u & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
+}  // namespace samapi

@@ -1,0 +1,40 @@
+// The small callbook most samapi tests share: a handful of stations chosen so that the
+// name index has a suffix name, neighbours of one last name, and ties to break.
+#pragma once
+
+#include <vector>
+
+#include "samapi/engine/callbook_writer.h"
+
+namespace samapi_tests {
+
+inline samapi::StationEntry station(const char* callsign, const char* last, const char* first,
+                                    const char* initial, const char* zip, const char* city = "BOSTON",
+                                    const char* state = "MA") {
+  samapi::StationEntry entry;
+  entry.callsign = callsign;
+  entry.licence_class = "E";
+  entry.last_name = last;
+  entry.first_name = first;
+  entry.middle_initial = initial;
+  entry.street = "1 MAIN ST";
+  entry.city = city;
+  entry.state = state;
+  entry.zip_text = zip;
+  return entry;
+}
+
+// In callsign order: K1AAA 0, K1BBB 1, N2CCC 2, W1XYZ 3, W9ZZZ 4.
+// In name order: ADAMS JOHN (W9ZZZ) 1, SMITH JR JOHN (K1BBB) 2, SMITHSON ANN (N2CCC) 3,
+// ZED AL (K1AAA) 4, ZED BOB (W1XYZ) 5.
+inline std::vector<samapi::StationEntry> small_callbook() {
+  return {
+      station("K1AAA", "Zed", "Al", "", "02134"),
+      station("w1xyz", "Zed", "Bob", "Q", "02134-1234"),
+      station("K1BBB", "Smith Jr", "John", "A", "02135", "Brighton"),
+      station("N2CCC", "Smithson", "Ann", "", "10001", "New York", "NY"),
+      station("W9ZZZ", "Adams", "John", "", "60601", "Chicago", "IL"),
+  };
+}
+
+}  // namespace samapi_tests
