@@ -1,0 +1,47 @@
+// Fuzz target: the lookup server's configuration readers over one hostile text, taken
+// as a BREVIX.CFG line, as the whole BREVIX.CFG and as the BBS initialisation file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/server_installation.h"
+#include "platform/dos_file.h"
+#include "server/bbs_init_file.h"
+#include "server/config_text.h"
+#include "server/message_catalogue.h"
+#include "server/program_config.h"
+#include "server/server_config.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::set_up_server_run();
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<char> destination(size + 1);
+  server::trim_config_line(destination.data(), text.c_str());
+  server::cut_init_line(destination.data(), text.c_str());
+  std::string in_place = text;
+  server::trim_config_line(in_place.data(), in_place.data());
+  in_place = text;
+  server::cut_init_line(in_place.data(), in_place.data());
+
+  fuzz::write_scratch_file("BREVIX.CFG", data, size);
+  if (auto file = platform::DosFile::open(fuzz::scratch_path("BREVIX.CFG"), platform::FileMode::read_text)) {
+    char value[81];
+    while (server::read_config_line(*file, value) == 1) {
+    }
+  }
+  std::string program = fuzz::scratch_path("BREVIX.EXE");
+  fuzz::run_guarded([&] { server::load_program_config(program.c_str()); });
+  fuzz::run_guarded([] {
+    char name[80];
+    server::choose_message_file(name);
+  });
+
+  fuzz::write_scratch_file("INIT.SRV", data, size);
+  server::BbsInitLines lines;
+  server::scan_bbs_init_file(fuzz::scratch_path("INIT.SRV").c_str(), lines);
+  fuzz::set_up_server_run();
+  fuzz::run_guarded([] { server::read_bbs_init_file(); });
+  return 0;
+}
