@@ -20,7 +20,9 @@ constexpr const char* USAGE =
     "  query --zip 12345          zip information of a zip code\n"
     "  import --uls DIR|ZIP [--canada FILE] [--zip-info CSV] --release STAMP OUT\n"
     "                             build a SAM data directory from the licence files\n"
-    "  update DIR DAILY.zip ...   apply daily licence files to the release in DIR\n"
+    "  update [--stage STAGE] DIR DAILY.zip ...\n"
+    "                             apply daily licence files to the release in DIR\n"
+    "  swap STAGE OUT             put the release built in STAGE in place of OUT\n"
     "  generate --records N --seed S OUT\n"
     "                             write a synthetic callbook in the licence file formats\n";
 
@@ -32,6 +34,7 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"load", samapi::run_load},     {"unload", samapi::run_unload}, {"status", samapi::run_status},
     {"query", samapi::run_query},   {"import", samapi::run_import}, {"update", samapi::run_update},
+    {"swap", samapi::run_swap},
     {"generate", samapi::run_generate},
 };
 

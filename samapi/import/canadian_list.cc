@@ -1,0 +1,126 @@
+// Canadian rows keep their texts as given (a '"' is a literal character there); the
+// folding to ASCII takes É to E and ç to C, and the postal code loses its blank.
+#include "samapi/import/canadian_list.h"
+
+#include <algorithm>
+#include <map>
+
+#include "samapi/engine/station_text.h"
+#include "samapi/import/byte_source.h"
+#include "samapi/import/line_reader.h"
+#include "samapi/import/progress.h"
+#include "samapi/import/uls_record_reader.h"
+
+namespace samapi::import {
+
+namespace {
+
+constexpr std::size_t FIELD_COUNT = 18;
+enum : std::size_t {
+  CALLSIGN, FIRST_NAME, SURNAME, ADDRESS, CITY, PROVINCE, POSTAL_CODE, QUAL_A,
+  CLUB_NAME = 12, CLUB_NAME_2, CLUB_ADDRESS, CLUB_CITY, CLUB_PROVINCE, CLUB_POSTAL_CODE
+};
+
+std::string at(const Fields& f, std::size_t index) {
+  return index < f.size() ? fold_to_ascii_upper(f[index]) : std::string();
+}
+
+std::string postal_code(const std::string& folded) {
+  std::string code = folded;
+  code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
+  return code;
+}
+
+bool ends_with_zip(const std::string& path) {
+  return path.size() >= 4 && (path.ends_with(".zip") || path.ends_with(".ZIP"));
+}
+
+}  // namespace
+
+std::string canadian_class(const std::string qualifications[5]) {
+  if (!qualifications[3].empty()) return "A";
+  if (!qualifications[4].empty()) return "H";
+  if (!qualifications[0].empty()) return "B";
+  return "";
+}
+
+bool read_canadian_list(const std::string& path, ImportReport& report, std::vector<StationEntry>& stations,
+                        std::string& error) {
+  std::unique_ptr<SourceFiles> archive;
+  std::unique_ptr<ByteSource> source;
+  if (ends_with_zip(path)) {
+    archive = open_source_files(path, error);
+    if (!archive) return false;
+    source = archive->open("amateur_delim.txt");
+    if (!source) {
+      error = path + ": holds no amateur_delim.txt";
+      return false;
+    }
+  } else {
+    source = open_plain_file(path);
+    if (!source) {
+      error = "cannot open " + path;
+      return false;
+    }
+  }
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  FileTally& tally = report.file(name);
+  LineReader lines(*source);
+  Progress progress("Reading " + name);
+  std::map<std::string, StationEntry> by_call;
+  std::string line;
+  Fields f;
+  bool header = true;
+  while (lines.next(line)) {
+    if (header) {  // the column names
+      header = false;
+      if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+      if (line.starts_with("callsign") || line.starts_with("CALLSIGN")) continue;
+    }
+    if (line.empty()) continue;
+    ++tally.read;
+    if ((tally.read & 0x3FFF) == 0) progress.show(lines.bytes_consumed(), lines.total_size());
+    split_fields(line, ';', f);
+    if (f.size() > FIELD_COUNT) {
+      report.reject(tally, lines.line_number(), "more than 18 fields (stray ';')");
+      continue;
+    }
+    StationEntry station;
+    station.callsign = normalise_callsign(at(f, CALLSIGN));
+    if (station.callsign.empty()) {
+      report.reject(tally, lines.line_number(), "callsign empty or longer than 6 characters");
+      continue;
+    }
+    std::string club = at(f, CLUB_NAME);
+    std::string club_2 = at(f, CLUB_NAME_2);
+    if (!club.empty() || !club_2.empty()) {
+      station.last_name = club.empty() ? club_2 : club_2.empty() ? club : club + " " + club_2;
+      station.licence_class = "C";
+    } else {
+      station.first_name = at(f, FIRST_NAME);
+      station.last_name = at(f, SURNAME);
+      std::string qualifications[5];
+      for (std::size_t q = 0; q < 5; ++q) qualifications[q] = at(f, QUAL_A + q);
+      station.licence_class = canadian_class(qualifications);
+    }
+    bool club_address = !station.licence_class.empty() && station.licence_class == "C" &&
+                        !(at(f, CLUB_ADDRESS).empty() && at(f, CLUB_CITY).empty());
+    station.street = at(f, club_address ? CLUB_ADDRESS : ADDRESS);
+    station.city = at(f, club_address ? CLUB_CITY : CITY);
+    station.state = at(f, club_address ? CLUB_PROVINCE : PROVINCE);
+    station.zip_text = postal_code(at(f, club_address ? CLUB_POSTAL_CODE : POSTAL_CODE));
+    if (f.size() < FIELD_COUNT) report.repair(tally, lines.line_number(), "short row, missing fields empty");
+    auto [it, inserted] = by_call.insert_or_assign(station.callsign, std::move(station));
+    if (inserted) ++tally.used;
+    else ImportReport::filter(tally, "callsign given again, later row kept");
+  }
+  if (source->failed()) {
+    error = name + ": read error after line " + std::to_string(lines.line_number());
+    return false;
+  }
+  progress.finish();
+  for (auto& [call, station] : by_call) stations.push_back(std::move(station));
+  return true;
+}
+
+}  // namespace samapi::import

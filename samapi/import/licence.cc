@@ -1,0 +1,82 @@
+// Packing uses the unit separator, a byte that the folded texts never hold.
+#include "samapi/import/licence.h"
+
+#include <algorithm>
+
+#include "samapi/import/uls_date.h"
+
+namespace samapi::import {
+
+namespace {
+
+constexpr char SEPARATOR = '\x1f';
+
+std::string& texts_field(StationEntry& s, int index) {
+  switch (index) {
+    case 0: return s.licence_class;
+    case 1: return s.last_name;
+    case 2: return s.first_name;
+    case 3: return s.middle_initial;
+    case 4: return s.street;
+    case 5: return s.city;
+    case 6: return s.state;
+    case 7: return s.zip_text;
+    default: return s.note;
+  }
+}
+constexpr int TEXT_FIELDS = 9;
+
+}  // namespace
+
+std::string pack_station(const StationEntry& station) {
+  StationEntry copy = station;
+  std::string packed;
+  for (int i = 0; i < TEXT_FIELDS; ++i) {
+    if (i > 0) packed += SEPARATOR;
+    std::string& text = texts_field(copy, i);
+    std::replace(text.begin(), text.end(), SEPARATOR, ' ');
+    packed += text;
+  }
+  return packed;
+}
+
+StationEntry unpack_station(const Licence& licence) {
+  StationEntry station;
+  station.callsign = licence.callsign;
+  std::size_t start = 0;
+  for (int i = 0; i < TEXT_FIELDS; ++i) {
+    std::size_t end = licence.packed.find(SEPARATOR, start);
+    if (end == std::string::npos) end = licence.packed.size();
+    texts_field(station, i).assign(licence.packed, start, end - start);
+    start = std::min(end + 1, licence.packed.size());
+  }
+  station.grant = date_from_key(licence.grant);
+  station.expiry = date_from_key(licence.expiry);
+  return station;
+}
+
+LicenceChoice choose_licences(std::vector<Licence>& licences) {
+  std::sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) {
+    if (a.callsign != b.callsign) return a.callsign < b.callsign;
+    if ((a.status == 'A') != (b.status == 'A')) return a.status == 'A';
+    if (a.grant != b.grant) return a.grant > b.grant;
+    return a.usi > b.usi;
+  });
+  LicenceChoice choice;
+  const std::string* previous = nullptr;
+  for (std::size_t i = 0; i < licences.size(); ++i) {
+    if (!licences[i].has_en) {
+      ++choice.incomplete;
+      continue;
+    }
+    if (previous != nullptr && *previous == licences[i].callsign) {
+      ++choice.superseded;
+      continue;
+    }
+    choice.winners.push_back(i);
+    previous = &licences[i].callsign;
+  }
+  return choice;
+}
+
+}  // namespace samapi::import

@@ -1,0 +1,22 @@
+// Prints only when the whole percentage changes, so a large file costs a hundred lines.
+#include "samapi/import/progress.h"
+
+#include "platform/console.h"
+
+namespace samapi::import {
+
+Progress::Progress(std::string label) : label_(std::move(label)) {}
+
+void Progress::show(std::int64_t done, std::int64_t total) {
+  if (total <= 0) return;
+  int percent = static_cast<int>(done * 100 / total);
+  if (percent > 99) percent = 99;
+  if (percent == shown_) return;
+  shown_ = percent;
+  platform::console_printf("%s %3d %%\r", label_.c_str(), percent);
+  platform::console_flush();
+}
+
+void Progress::finish() { platform::console_printf("%s 100 %%\n", label_.c_str()); }
+
+}  // namespace samapi::import

@@ -1,0 +1,23 @@
+// Puts a new release in place so that lookups see the old one or the new one, never
+// half of either: the release is written into a fresh sibling directory and only then
+// exchanged with the old directory in one rename.
+#pragma once
+
+#include <string>
+
+namespace samapi::import {
+
+// Creates an empty directory OUT.new-XXXXXX beside out; empty text with a message on
+// failure.
+std::string make_fresh_sibling(const std::string& out, std::string& error);
+
+// Moves the complete release in fresh to out: an atomic exchange when out exists (the
+// old release is then removed), a plain rename when it does not.
+bool swap_into_place(const std::string& fresh, const std::string& out, std::string& error);
+
+// Removes a directory and everything in it (a release that could not be finished).
+void remove_release(const std::string& directory);
+
+bool is_directory(const std::string& path);
+
+}  // namespace samapi::import

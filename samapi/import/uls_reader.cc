@@ -1,0 +1,167 @@
+// The merge keeps one small record per kept licence, found by binary search on the
+// USI; AM facts wait in a side table until the EN row that completes the station.
+#include "samapi/import/uls_reader.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "samapi/engine/station_text.h"
+#include "samapi/import/line_reader.h"
+#include "samapi/import/progress.h"
+#include "samapi/import/uls_date.h"
+#include "samapi/import/uls_layout.h"
+#include "samapi/import/uls_record_reader.h"
+
+namespace samapi::import {
+
+namespace {
+
+const char* const INACTIVE = "inactive licence";
+const char* const NO_LICENCE = "of no kept licence";
+
+struct AmFacts {
+  char operator_class = 0;
+  std::string previous_call;
+};
+
+bool parse_usi(std::string_view text, std::uint32_t& usi) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), usi);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string folded(std::string_view text) { return fold_to_ascii_upper(text); }
+
+// Runs each sound row of one file through handle(fields, line).
+template <typename Handler>
+bool read_rows(SourceFiles& files, const UlsLayout& layout, const UlsReadOptions& options, ImportReport& report,
+               std::string& error, Handler handle) {
+  std::unique_ptr<ByteSource> source = files.open(layout.file_name);
+  if (!source) return true;
+  FileTally& tally = report.file(options.label + layout.file_name);
+  LineReader lines(*source);
+  UlsRecordReader reader(lines, layout, report, tally);
+  Progress progress("Reading " + options.label + layout.file_name);
+  Fields fields;
+  while (reader.next(fields)) {
+    handle(fields, reader.line(), tally);
+    if ((tally.read & 0x3FFF) == 0) progress.show(lines.bytes_consumed(), lines.total_size());
+  }
+  if (source->failed()) {
+    error = options.label + layout.file_name + ": read error after line " + std::to_string(lines.line_number());
+    return false;
+  }
+  progress.finish();
+  return true;
+}
+
+Licence* find_licence(std::vector<Licence>& licences, std::uint32_t usi) {
+  auto it = std::lower_bound(licences.begin(), licences.end(), usi,
+                             [](const Licence& l, std::uint32_t value) { return l.usi < value; });
+  return it != licences.end() && it->usi == usi ? &*it : nullptr;
+}
+
+StationEntry station_from_entity(const Fields& f, const AmFacts& am_facts) {
+  StationEntry station;
+  std::string first = folded(field(f, en::FIRST_NAME));
+  std::string last = folded(field(f, en::LAST_NAME));
+  bool club = field(f, en::APPLICANT_TYPE) == "B" || (first.empty() && last.empty());
+  if (club) {
+    station.last_name = folded(field(f, en::ENTITY_NAME));
+    if (station.last_name.empty()) station.last_name = last.empty() ? first : last;
+    station.licence_class = "C";
+  } else {
+    std::string suffix = folded(field(f, en::SUFFIX));
+    station.last_name = suffix.empty() ? last : last + " " + suffix;
+    station.first_name = first;
+    station.middle_initial = folded(field(f, en::MI));
+    if (am_facts.operator_class != 0) station.licence_class = std::string(1, am_facts.operator_class);
+  }
+  station.street = folded(field(f, en::STREET));
+  std::string po_box = folded(field(f, en::PO_BOX));
+  if (station.street.empty() && !po_box.empty())
+    station.street = po_box.starts_with("PO BOX") || po_box.starts_with("BOX") ? po_box : "PO BOX " + po_box;
+  station.city = folded(field(f, en::CITY));
+  station.state = folded(field(f, en::STATE));
+  station.zip_text = folded(field(f, en::ZIP)).substr(0, 5);
+  if (!am_facts.previous_call.empty()) station.note = "EX " + am_facts.previous_call;
+  return station;
+}
+
+}  // namespace
+
+bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, UlsSet& set,
+                  std::string& error) {
+  std::vector<Licence>& licences = set.licences;
+  licences.clear();
+  set.all_usis.clear();
+  // Tallies of the header rows that were kept, so a later duplicate can move one to
+  // the filtered side.
+  FileTally* hd_tally = nullptr;
+  bool ok = read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
+    hd_tally = &tally;
+    std::uint32_t usi = 0;
+    std::string callsign = normalise_callsign(field(f, hd::CALL_SIGN));
+    if (!parse_usi(field(f, hd::USI), usi)) return report.reject(tally, line, "USI out of range");
+    if (callsign.empty()) return report.reject(tally, line, "callsign longer than 6 characters");
+    set.all_usis.push_back(usi);
+    std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
+    set.newest_action = std::max(set.newest_action, last_action);
+    char status = field(f, hd::LICENSE_STATUS)[0];
+    if (status >= 'a' && status <= 'z') status = static_cast<char>(status - 'a' + 'A');
+    if (status != 'A' && !options.include_inactive) return ImportReport::filter(tally, INACTIVE);
+    Licence licence;
+    licence.usi = usi;
+    licence.status = status;
+    licence.callsign = callsign;
+    licence.grant = date_key(parse_uls_date(field(f, hd::GRANT_DATE)));
+    licence.expiry = date_key(parse_uls_date(field(f, hd::EXPIRED_DATE)));
+    licence.last_action = last_action;
+    licences.push_back(std::move(licence));
+    ++tally.used;
+  });
+  if (!ok) return false;
+  // A USI given twice keeps its later header row.
+  std::stable_sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) { return a.usi < b.usi; });
+  std::size_t before = licences.size();
+  auto last_of_each = std::unique(licences.rbegin(), licences.rend(),
+                                  [](const Licence& a, const Licence& b) { return a.usi == b.usi; });
+  licences.erase(licences.begin(), last_of_each.base());
+  if (hd_tally != nullptr && before != licences.size()) {
+    auto duplicates = static_cast<std::int64_t>(before - licences.size());
+    hd_tally->used -= duplicates;
+    ImportReport::filter(*hd_tally, "duplicate USI", duplicates);
+  }
+  std::sort(set.all_usis.begin(), set.all_usis.end());
+  set.all_usis.erase(std::unique(set.all_usis.begin(), set.all_usis.end()), set.all_usis.end());
+
+  std::vector<AmFacts> am_facts(licences.size());
+  ok = read_rows(files, am_layout(), options, report, error, [&](const Fields& f, std::size_t, FileTally& tally) {
+    std::uint32_t usi = 0;
+    Licence* licence = parse_usi(field(f, am::USI), usi) ? find_licence(licences, usi) : nullptr;
+    if (licence == nullptr) return ImportReport::filter(tally, NO_LICENCE);
+    if (licence->has_am) return ImportReport::filter(tally, "duplicate AM row");
+    AmFacts& facts = am_facts[static_cast<std::size_t>(licence - licences.data())];
+    std::string_view operator_class = field(f, am::OPERATOR_CLASS);
+    facts.operator_class = operator_class.empty() ? 0 : operator_class[0];
+    facts.previous_call = normalise_callsign(field(f, am::PREVIOUS_CALL_SIGN));
+    licence->has_am = true;
+    ++tally.used;
+  });
+  if (!ok) return false;
+
+  ok = read_rows(files, en_layout(), options, report, error, [&](const Fields& f, std::size_t, FileTally& tally) {
+    std::uint32_t usi = 0;
+    Licence* licence = parse_usi(field(f, en::USI), usi) ? find_licence(licences, usi) : nullptr;
+    if (licence == nullptr) return ImportReport::filter(tally, NO_LICENCE);
+    std::string_view entity_type = field(f, en::ENTITY_TYPE);
+    if (entity_type != "L" && !entity_type.empty()) return ImportReport::filter(tally, "entity not the licensee");
+    if (licence->has_en) return ImportReport::filter(tally, "second licensee row");
+    const AmFacts& facts = am_facts[static_cast<std::size_t>(licence - licences.data())];
+    licence->packed = pack_station(station_from_entity(f, facts));
+    licence->has_en = true;
+    ++tally.used;
+  });
+  return ok;
+}
+
+}  // namespace samapi::import

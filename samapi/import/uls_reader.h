@@ -1,0 +1,32 @@
+// Reads a set of FCC ULS amateur files (the weekly l_amat.zip, a daily l_am_XXX.zip, or
+// their unpacked HD.dat, AM.dat and EN.dat) into licences, one per USI, each with its
+// station texts normalised for the callbook.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "samapi/import/byte_source.h"
+#include "samapi/import/import_report.h"
+#include "samapi/import/licence.h"
+
+namespace samapi::import {
+
+struct UlsSet {
+  std::vector<Licence> licences;       // kept licences, ascending USI
+  std::vector<std::uint32_t> all_usis;  // every USI with a header row, kept or not
+  std::int32_t newest_action = 0;       // latest last_action_date of all header rows
+};
+
+struct UlsReadOptions {
+  bool include_inactive = false;
+  std::string label;  // prefix of the file names in the report, e.g. "l_am_mon.zip/"
+};
+
+// Reads HD first (it decides which licences are kept), then AM, then EN. A missing
+// file reads as empty; false with a message only when a file cannot be read through.
+bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, UlsSet& set,
+                  std::string& error);
+
+}  // namespace samapi::import
