@@ -1,0 +1,28 @@
+// Labelled lines for a reply, as "label: value".
+#include "samapi/cli/record_printout.h"
+
+#include "platform/console.h"
+
+namespace samapi {
+
+void print_status(std::uint8_t status) { platform::console_printf("status: %u\n", status); }
+
+void print_record(const common::CallbookRecord& r) {
+  platform::console_printf("record number: %d\n", static_cast<int>(r.record_number));
+  platform::console_printf("name position: %d\n", static_cast<int>(r.name_position));
+  platform::console_printf("name group: %d\n", static_cast<int>(r.name_group));
+  platform::console_printf("callsign: %s\n", r.callsign);
+  platform::console_printf("licence class: %s\n", r.licence_class);
+  platform::console_printf("last name: %s\n", r.last_name);
+  platform::console_printf("first name: %s\n", r.first_name);
+  platform::console_printf("middle initial: %s\n", r.middle_initial);
+  platform::console_printf("street: %s\n", r.street);
+  platform::console_printf("city: %s\n", r.city);
+  platform::console_printf("state: %s\n", r.state);
+  platform::console_printf("zip text: %s\n", r.zip_text);
+  platform::console_printf("zip code: %d\n", static_cast<int>(r.zip_code));
+  platform::console_printf("birth year: %d\n", static_cast<int>(r.birth_year));
+  platform::console_printf("note: %s\n", r.note);
+}
+
+}  // namespace samapi
