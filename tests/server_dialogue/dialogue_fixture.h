@@ -1,0 +1,71 @@
+// In-process fixture for the dialogue: a scratch installation (message file whose blocks
+// print "[Bn]\n" and whose labels print "Ln ", state file, SAM and BBS directories), the
+// run-end handler turned into an exception so a turn can be run and its exit code caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "samapi/engine/callbook_writer.h"
+#include "server/dialogue_state.h"
+#include "server/server_config.h"
+#include "tests/support/fixture_callbook.h"
+#include "tests/support/scratch_dir.h"
+
+namespace dialogue_fixtures {
+
+// The message file: label lines L1..L17 as block 1, then blocks [B2]..[B28].
+std::string marker_message_file();
+
+// Thrown by the test's run-end handler in place of ending the process.
+struct DialogueTestRunEnded {
+  int code;
+};
+
+struct TurnResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+class DialogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A callbook of these stations in scratch "sam" (stamp "TEST 2026-12-20\r\n").
+  void load_callbook(const std::vector<samapi::StationEntry>& stations);
+
+  // Runs the body as one turn; the output and the exit code of its end.
+  template <typename Body>
+  TurnResult run(Body body) {
+    server::server_config().version_stamp[0] = '\0';
+    TurnResult result;
+    platform::ConsoleCapture capture;
+    try {
+      body();
+    } catch (const DialogueTestRunEnded& ended) {
+      result.exit_code = ended.code;
+    }
+    result.output = capture.output();
+    return result;
+  }
+
+  // Writes the state file, then dispatches the line in that state.
+  TurnResult turn(const server::DialogueState& state, const std::string& line);
+
+  std::optional<server::DialogueState> saved_state() const;
+  void write_state(const server::DialogueState& state) const;
+  std::string state_file_bytes() const;
+
+  test_support::ScratchDir scratch;
+};
+
+// A station with the usual fields filled; callers adjust the rest.
+samapi::StationEntry station(const std::string& callsign, const std::string& last, const std::string& first,
+                             const std::string& initial = "");
+
+}  // namespace dialogue_fixtures
