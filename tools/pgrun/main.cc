@@ -1,0 +1,15 @@
+// pgrun, the BBS session emulator of the suite: it plays the BBS's side of a PG
+// session so that a PG program such as brevix can be tried and tested without a BBS.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "tools/pgrun/pg_options.h"
+#include "tools/pgrun/pg_session.h"
+
+int main(int argc, char** argv) {
+  pgrun::PgOptions options;
+  if (pgrun::parse_pg_options(argc, argv, options) == 0) return 2;
+  options.echo_input = isatty(STDIN_FILENO) == 0;
+  return pgrun::run_pg_session(options, std::cin);
+}

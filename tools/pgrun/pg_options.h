@@ -1,0 +1,25 @@
+// The command line of pgrun: who the user is, where the BBS tree lies and which PG
+// program to run.
+#pragma once
+
+#include <string>
+
+namespace pgrun {
+
+struct PgOptions {
+  std::string callsign = "N0CALL";
+  std::string record = "0";
+  std::string flags = "0";
+  std::string bbs_directory;  // empty: DOS_DRIVE_C is left as it is
+  bool carriage_return = true;  // the Linux BBS's "\r" on the last word from level 1
+  // Show each line read, as a terminal would have echoed it: on for piped input, so
+  // that the output reads as a transcript of the session.
+  bool echo_input = false;
+  std::string program;
+};
+
+// Fills options from argv; returns 0 (after printing the reason and the usage to the
+// error stream) when the command line is not usable.
+int parse_pg_options(int argc, const char* const* argv, PgOptions& options);
+
+}  // namespace pgrun
