@@ -1,0 +1,15 @@
+// The INIT.SRV that the lookup server reads, made from the Linux BBS's settings: its
+// counted lines 4, 5, 11 and 12 are the QTH, the adapter's system directory, the
+// sysop's first name and the sysop's callsign.
+#pragma once
+
+#include <string>
+
+#include "tools/fbbsync/fbb_conf.h"
+
+namespace fbbsync {
+
+// system_directory ends with a slash.
+std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory);
+
+}  // namespace fbbsync

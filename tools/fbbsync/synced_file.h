@@ -1,0 +1,25 @@
+// One output of fbbsync: rewritten from its source only when the source changed since
+// the output was made, and always whole (a temporary file renamed into place).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fbbsync {
+
+// 1 when the output exists and carries the source's modification time, which every
+// output of fbbsync is given when it is written; 0 otherwise (the source missing too).
+int output_is_current(const std::string& source_path, const std::string& output_path);
+
+// The source's modification time, to be stamped on its output; 0 when it is missing.
+int source_time(const std::string& source_path, long long* nanoseconds);
+
+// Writes contents to output_path through a temporary file beside it, gives it the
+// modification time stamp (nanoseconds since the epoch) and renames it into place.
+// Returns 1, or 0 with the earlier output untouched.
+int replace_output(const std::string& output_path, const std::string& contents, long long stamp);
+
+// Gives an existing file the modification time stamp; 1 on success.
+int stamp_output(const std::string& output_path, long long stamp);
+
+}  // namespace fbbsync
