@@ -60,10 +60,9 @@ int samapi_version() {
 }
 
 // The state file name a refused callsign would have given, fit to be shown: bytes that
-// are not printable become "?", and it is cut to the length of a file name field.
+// are not printable become "?".
 std::string shown_state_file_name(const char* callsign) {
   std::string name = std::string(server_config().state_path_prefix) + callsign;
-  if (name.size() >= sizeof ServerConfig::state_file_name) name.resize(sizeof ServerConfig::state_file_name - 1);
   for (char& c : name) {
     if (c == '-') c = '.';
     else if (c < ' ' || c > '~') c = '?';
