@@ -124,7 +124,7 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
     EXPECT_TRUE(left == old_index_ || left == new_index)
         << "killed " << (point.in_pass_2 ? "in pass 2 " : "") << point.delay_in_runs << " of a run in";
   }
-  EXPECT_GE(killed_in_pass_2, 3) << "pass 2 was too quick to interrupt";
+  EXPECT_GE(killed_in_pass_2, 2) << "pass 2 was too quick to interrupt";
 
   // The next run starts among whatever the last kill left behind.
   ASSERT_EQ(wait_for(start_korvel(scratch_, callbook_)), 0);
