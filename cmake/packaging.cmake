@@ -1,0 +1,47 @@
+# Installation and the Debian package: programs in /usr/bin, message files, examples
+# and the BBS's PG entry under /usr/share/brevix, the commented configuration under
+# /etc, and the PG directory /usr/lib/brevix/pg where brevix finds BREVIX.CFG.
+include(GNUInstallDirs)
+
+set(SUITE_PACKAGE brevix)
+foreach(program brevix korvel tavold samapi pgrun fbbsync)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/messages/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/messages)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/examples
+        USE_SOURCE_PERMISSIONS)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/pg-entry/brevix DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/pg)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE} OPTIONAL)
+
+# Configuration: absolute destinations, kept by the package as conffiles.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/pg-entry/etc/BREVIX.CFG ${PROJECT_SOURCE_DIR}/tools/pg-entry/etc/pg-entry.conf
+        DESTINATION /etc/${SUITE_PACKAGE})
+install(FILES ${PROJECT_SOURCE_DIR}/tools/pg-entry/etc/samapi.conf DESTINATION /etc)
+
+# brevix looks for BREVIX.CFG beside the path it was started by: the PG entry starts
+# it as /usr/lib/brevix/pg/brevix, where both names are links.
+set(SUITE_PG_LINKS ${CMAKE_BINARY_DIR}/package-links)
+file(MAKE_DIRECTORY ${SUITE_PG_LINKS})
+file(CREATE_LINK ${CMAKE_INSTALL_FULL_BINDIR}/brevix ${SUITE_PG_LINKS}/brevix SYMBOLIC)
+file(CREATE_LINK /etc/${SUITE_PACKAGE}/BREVIX.CFG ${SUITE_PG_LINKS}/BREVIX.CFG SYMBOLIC)
+install(FILES ${SUITE_PG_LINKS}/brevix ${SUITE_PG_LINKS}/BREVIX.CFG
+        DESTINATION lib/${SUITE_PACKAGE}/pg)
+install(DIRECTORY DESTINATION /var/lib/${SUITE_PACKAGE}/state)
+install(DIRECTORY DESTINATION /var/lib/${SUITE_PACKAGE}/bbs)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
+set(CPACK_PACKAGE_VERSION 0.2.0)
+set(CPACK_PACKAGE_CONTACT "BBS sysop <root@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Callbook lookup service for packet-radio BBSs")
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS fbb)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+file(WRITE ${CMAKE_BINARY_DIR}/package-control/conffiles
+     "/etc/${SUITE_PACKAGE}/BREVIX.CFG\n/etc/${SUITE_PACKAGE}/pg-entry.conf\n/etc/samapi.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package-control/conffiles)
+include(CPack)
