@@ -28,8 +28,11 @@ constexpr const char* CALLBOOK_TABLES_SQL =
     "CREATE TABLE zips(zip TEXT PRIMARY KEY, info TEXT NOT NULL) WITHOUT ROWID;";
 
 // Built after the bulk insert, which is faster than keeping them up to date row by row.
+// The name index carries the record number, so a name find walks the index alone and
+// reads one record at the end; among equal names it orders by record number, as the
+// positions do.
 constexpr const char* CALLBOOK_INDEXES_SQL =
     "CREATE UNIQUE INDEX records_by_callsign ON records(callsign);"
-    "CREATE INDEX names_by_name ON names(last, first, initial);";
+    "CREATE INDEX names_by_name ON names(last, first, initial, number);";
 
 }  // namespace samapi

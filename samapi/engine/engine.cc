@@ -36,8 +36,8 @@ constexpr std::size_t NUMBER_REQUEST_SIZE = 10;
 constexpr std::size_t FIND_NAME_REQUEST_SIZE = 41;
 constexpr std::size_t ZIP_REQUEST_SIZE = 10;
 
-constexpr std::size_t LAST_AT = 45, LAST_SIZE = 21;
-constexpr std::size_t FIRST_AT = 66, FIRST_SIZE = 12;
+constexpr std::size_t LAST_SIZE = 21;
+constexpr std::size_t FIRST_SIZE = 12;
 
 // A text of a request field: up to its NUL, at most max_length characters, in upper case.
 std::string request_text(const std::uint8_t* field, std::size_t max_length) {
@@ -47,11 +47,6 @@ std::string request_text(const std::uint8_t* field, std::size_t max_length) {
     text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return text;
-}
-
-std::string_view record_text(const std::uint8_t* record, std::size_t at, std::size_t size) {
-  const char* text = reinterpret_cast<const char*>(record + at);
-  return std::string_view(text, strnlen(text, size - 1));
 }
 
 // The reply being built: the largest reply any request calls for, cut to the caller's
@@ -164,50 +159,61 @@ class SqliteEngine final : public Engine {
     return step_record(by_position_.get(), status, out);
   }
 
-  // The position a seek statement gives: 0 when none, -1 on failure.
-  static std::int64_t seek(sqlite3_stmt* statement) {
+  // An entry of the name index as its covering index gives it, without the record.
+  struct IndexEntry {
+    std::int64_t position = 0;  // 0: no entry, -1: the database failed
+    std::int64_t number = 0;
+    std::string last;
+    std::string first;
+  };
+
+  static IndexEntry seek(sqlite3_stmt* statement) {
+    IndexEntry entry;
     const int stepped = sqlite3_step(statement);
-    std::int64_t position = stepped == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : stepped == SQLITE_DONE ? 0 : -1;
+    if (stepped == SQLITE_ROW) {
+      entry.position = sqlite3_column_int64(statement, 0);
+      entry.number = sqlite3_column_int64(statement, 1);
+      entry.last = column_bytes(statement, 2);
+      entry.first = column_bytes(statement, 3);
+    } else if (stepped != SQLITE_DONE) {
+      entry.position = -1;
+    }
     sqlite3_reset(statement);
-    return position;
+    return entry;
   }
 
-  std::int64_t seek_last(const std::string& last) {
+  static std::string column_bytes(sqlite3_stmt* statement, int column) {
+    const void* bytes = sqlite3_column_blob(statement, column);
+    return bytes ? std::string(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, column)) : "";
+  }
+
+  IndexEntry seek_last(const std::string& last) {
     bind_bytes(seek_last_.get(), 1, last);
     return seek(seek_last_.get());
   }
 
-  std::int64_t seek_full(const std::string& last, const std::string& first) {
+  IndexEntry seek_full(const std::string& last, const std::string& first) {
     bind_bytes(seek_full_.get(), 1, last);
     bind_bytes(seek_full_.get(), 2, first);
     return seek(seek_full_.get());
   }
 
-  std::int64_t seek_after_last(const std::string& last) {
+  IndexEntry seek_after_last(const std::string& last) {
     bind_bytes(seek_after_last_.get(), 1, last);
     return seek(seek_after_last_.get());
   }
 
-  // The entry at a seek's position in the reply, or the status that ends the find.
-  // Returns false when the find is over (the reply then holds its answer).
-  bool load_entry(std::int64_t position, Reply& out) {
-    if (position < 0) {
-      out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
-      return false;
+  // Answers a name find with the entry chosen: the record it points at, or for no entry
+  // the nearest one, the last of the index (an empty index answers status 1 with a
+  // zeroed record).
+  void answer_entry(const IndexEntry& entry, std::uint8_t status, Reply& out) {
+    if (entry.position < 0) return out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
+    if (entry.position == 0) {
+      if (record_count_ == 0) return out.status_only(STATUS_NOT_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
+      return finish(entry_at(record_count_, STATUS_NOT_FOUND, out), STATUS_DATABASE_FAILURE, out);
     }
-    if (position == 0) return false;
-    const int stepped = entry_at(position, STATUS_NOT_FOUND, out);
-    if (stepped != 1) out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
-    return stepped == 1;
-  }
-
-  // The nearest entry when nothing matched: the first that sorts after the key, or the
-  // last of the index; an empty index answers status 1 with a zeroed record.
-  void nearest(std::int64_t position_after_key, Reply& out) {
-    if (position_after_key < 0) return out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
-    const std::int64_t position = position_after_key > 0 ? position_after_key : record_count_;
-    if (position == 0) return out.status_only(STATUS_NOT_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
-    finish(entry_at(position, STATUS_NOT_FOUND, out), STATUS_DATABASE_FAILURE, out);
+    sqlite3_bind_int64(by_number_.get(), 1, entry.number);
+    finish(step_record(by_number_.get(), status, out), STATUS_DATABASE_FAILURE, out);
   }
 
   void find_name(std::uint16_t selector, const std::string& last, const std::string& first, Reply& out) {
@@ -218,33 +224,31 @@ class SqliteEngine final : public Engine {
 
   // Entries whose last name matches the key form one run of the index from the first
   // last name at or after it: the key itself, then the key followed by a blank and more.
+  // The first entry at or after the key is therefore the match, or else the nearest.
   void find_last_name(const std::string& last, Reply& out) {
-    const std::int64_t position = seek_last(last);
-    if (!load_entry(position, out)) return nearest(position, out);
-    if (compare_name(last, record_text(out.bytes + 4, LAST_AT, LAST_SIZE)) == 0) out.bytes[0] = STATUS_FOUND;
+    const IndexEntry entry = seek_last(last);
+    const bool matches = entry.position > 0 && compare_name(last, entry.last) == 0;
+    answer_entry(entry, matches ? STATUS_FOUND : STATUS_NOT_FOUND, out);
   }
 
   // The last names that match the key ("SMITH", "SMITH JR", ...) are visited in index
   // order; within each, the first first name at or after the key is the only candidate.
   void find_full_name(const std::string& last, const std::string& first, Reply& out) {
-    const std::int64_t after_key = seek_full(last, first);
+    const IndexEntry after_key = seek_full(last, first);
     std::string candidate = last;
-    std::int64_t position = after_key;
-    while (load_entry(position, out)) {
-      const std::string_view entry_last = record_text(out.bytes + 4, LAST_AT, LAST_SIZE);
-      if (compare_name(last, entry_last) != 0) break;
-      if (entry_last != candidate) {
-        candidate = std::string(entry_last);
-        position = seek_full(candidate, first);
-        continue;
+    IndexEntry entry = after_key;
+    while (entry.position > 0 && compare_name(last, entry.last) == 0) {
+      if (entry.last != candidate) {
+        candidate = entry.last;
+        entry = seek_full(candidate, first);
+      } else if (compare_name(first, entry.first) == 0) {
+        return answer_entry(entry, STATUS_FOUND, out);
+      } else {
+        entry = seek_after_last(candidate);
       }
-      if (compare_name(first, record_text(out.bytes + 4, FIRST_AT, FIRST_SIZE)) == 0) {
-        out.bytes[0] = STATUS_FOUND;
-        return;
-      }
-      position = seek_after_last(candidate);
     }
-    if (out.bytes[0] != STATUS_DATABASE_FAILURE) nearest(after_key, out);
+    if (entry.position < 0) return answer_entry(entry, STATUS_NOT_FOUND, out);
+    answer_entry(after_key, STATUS_NOT_FOUND, out);
   }
 
   void zip_lookup(const std::string& zip, Reply& out) {
@@ -309,10 +313,10 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
                                  "SELECT r.record FROM names AS n JOIN records AS r ON r.number = n.number"
                                  " WHERE n.position = ?1");
   constexpr const char* IN_NAME_ORDER = " ORDER BY last, first, initial LIMIT 1";
-  engine->seek_last_ = prepare(raw, std::string("SELECT position FROM names WHERE last >= ?1") + IN_NAME_ORDER);
-  engine->seek_full_ =
-      prepare(raw, std::string("SELECT position FROM names WHERE (last, first) >= (?1, ?2)") + IN_NAME_ORDER);
-  engine->seek_after_last_ = prepare(raw, std::string("SELECT position FROM names WHERE last > ?1") + IN_NAME_ORDER);
+  constexpr const char* FROM_NAMES = "SELECT position, number, last, first FROM names WHERE ";
+  engine->seek_last_ = prepare(raw, std::string(FROM_NAMES) + "last >= ?1" + IN_NAME_ORDER);
+  engine->seek_full_ = prepare(raw, std::string(FROM_NAMES) + "(last, first) >= (?1, ?2)" + IN_NAME_ORDER);
+  engine->seek_after_last_ = prepare(raw, std::string(FROM_NAMES) + "last > ?1" + IN_NAME_ORDER);
   engine->by_zip_ = prepare(raw, "SELECT info FROM zips WHERE zip = ?1");
   if (!engine->by_number_ || !engine->by_callsign_ || !engine->by_position_ || !engine->seek_last_ ||
       !engine->seek_full_ || !engine->seek_after_last_ || !engine->by_zip_) {
