@@ -161,6 +161,26 @@ TEST_F(StationDisplay, RecordNineIsSlotOneOfTheGroupAtOffset153) {
   EXPECT_EQ(day, 0);
 }
 
+TEST_F(StationDisplay, DateFilesCutAtEveryLengthOrGarbageNeverCrash) {
+  load_callbook({station("K1ABC", "SMITH", "JOHN")});
+  std::string packed = packed_dates(STAMP, {{99, 60}, {98, 61}});
+  std::string birth = birth_days(STAMP, std::vector<int>(9, 60));
+  for (std::size_t cut = 0; cut <= birth.size(); ++cut) {
+    write_dates(packed.substr(0, std::min(cut, packed.size())), packed.substr(0, std::min(cut, packed.size())),
+                birth.substr(0, cut));
+    auto result = run([&] { query_callsign("K1ABC"); });
+    EXPECT_EQ(result.exit_code, -1) << cut;
+  }
+  std::string garbage(300, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 131 + 7);
+  write_dates(STAMP + garbage, STAMP + garbage, STAMP + garbage);
+  EXPECT_EQ(run([&] { query_callsign("K1ABC"); }).exit_code, -1);
+  for (std::int32_t n : {-1, -9, 0, 7, 8, 1000000, INT32_MAX}) {
+    std::uint16_t entry = 0;
+    run([&] { read_date_entry("\\samdbx.dat", n, entry); read_birth_day(n); });
+  }
+}
+
 TEST(StationDates, DayOfYearAndLeapYears) {
   struct Case {
     int year, day_of_year, month, day;
