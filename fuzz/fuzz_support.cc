@@ -76,8 +76,8 @@ InputPieces split_input(const std::uint8_t* data, std::size_t size) {
   static constexpr std::string_view SEPARATOR = "\n--8<--\n";
   InputPieces result;
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (std::size_t i = 0; i < 4; ++i) {
-    std::size_t cut = i + 1 < 4 ? rest.find(SEPARATOR) : std::string_view::npos;
+  for (std::size_t i = 0; i < 5; ++i) {
+    std::size_t cut = i + 1 < 5 ? rest.find(SEPARATOR) : std::string_view::npos;
     if (cut == std::string_view::npos) {
       result.pieces[i] = std::string(rest);
       break;

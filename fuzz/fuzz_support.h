@@ -26,10 +26,10 @@ void remove_scratch_file(std::string_view name);
 // here. Returns the exit code the run ended with, or -1 when body returned.
 int run_guarded(const std::function<void()>& body);
 
-// Splits fuzz input into pieces at a separator byte sequence that random mutation
+// Splits fuzz input into pieces (at most five) at a separator byte sequence that random mutation
 // seldom makes by accident but that seeds can carry: "\n--8<--\n".
 struct InputPieces {
-  std::string pieces[4];
+  std::string pieces[5];
 };
 InputPieces split_input(const std::uint8_t* data, std::size_t size);
 
