@@ -83,19 +83,34 @@ bool UlsRecordReader::mend(Fields& fields) {
     return false;
   }
   // Each candidate rejoins `width` extra fields into the free-text field at `at`.
+  // A stray "|" typed inside a text splits it into two non-empty parts, so rejoining
+  // an empty neighbour is the weaker reading; adjacent free-text fields (street and
+  // city) can still both fit, and such a row is rejected rather than guessed at.
   std::size_t extra = fields.size() - layout_.field_count;
   std::vector<Fields> sound;
+  std::vector<bool> joins_empty;
   for (std::size_t width = 1; width <= extra; ++width) {
     for (std::size_t at : layout_.text_fields) {
       if (at + width >= fields.size()) continue;
       Fields candidate(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(at));
       std::string merged = fields[at];
-      for (std::size_t k = 1; k <= width; ++k) merged += " " + fields[at + k];
+      bool empty_part = fields[at].empty();
+      for (std::size_t k = 1; k <= width; ++k) {
+        empty_part = empty_part || fields[at + k].empty();
+        if (!merged.empty() && !fields[at + k].empty()) merged += ' ';
+        merged += fields[at + k];
+      }
       candidate.push_back(merged);
       candidate.insert(candidate.end(), fields.begin() + static_cast<std::ptrdiff_t>(at + width + 1), fields.end());
-      if (layout_.sound(candidate)) sound.push_back(std::move(candidate));
+      if (!layout_.sound(candidate)) continue;
+      sound.push_back(std::move(candidate));
+      joins_empty.push_back(empty_part);
     }
     if (!sound.empty()) break;
+  }
+  if (std::count(joins_empty.begin(), joins_empty.end(), false) > 0) {
+    for (std::size_t i = sound.size(); i-- > 0;)
+      if (joins_empty[i]) sound.erase(sound.begin() + static_cast<std::ptrdiff_t>(i));
   }
   if (sound.size() > 1) {
     std::erase_if(sound, [&](const Fields& candidate) { return !layout_.consistent(candidate); });

@@ -1,0 +1,133 @@
+// samapi update as a black box: dailies applied to an imported release must give the
+// callbook that the equivalent weekly gives, and a daily is never applied twice.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/import/licence_file_fixture.h"
+
+namespace import_test {
+namespace {
+
+using test_support::ScratchDir;
+
+UlsLicenceRows licence(const std::string& usi, const std::string& call, const std::string& last_action) {
+  UlsLicenceRows l = rows(usi, call);
+  l.last_action = last_action;
+  l.last = "HOLDER" + usi;
+  return l;
+}
+
+// Weekly: four licences. Monday: K1BBB moves, K1CCC is cancelled, K1EEE is new.
+// Tuesday: K1AAA upgrades and K1EEE changes its name.
+struct Week {
+  std::vector<UlsLicenceRows> weekly, monday, tuesday, equivalent;
+};
+
+Week a_week() {
+  Week w;
+  w.weekly = {licence("1", "K1AAA", "12/18/2026"), licence("2", "K1BBB", "12/19/2026"),
+              licence("3", "K1CCC", "12/20/2026"), licence("4", "K1DDD", "12/20/2026")};
+  UlsLicenceRows moved = w.weekly[1];
+  moved.street = "2 NEW RD", moved.last_action = "12/21/2026";
+  UlsLicenceRows cancelled = w.weekly[2];
+  cancelled.status = "C", cancelled.last_action = "12/21/2026";
+  UlsLicenceRows added = licence("5", "K1EEE", "12/21/2026");
+  w.monday = {moved, cancelled, added};
+  UlsLicenceRows upgraded = w.weekly[0];
+  upgraded.operator_class = "A", upgraded.previous_call = "KB1XYZ", upgraded.last_action = "12/22/2026";
+  UlsLicenceRows renamed = added;
+  renamed.last = "RENAMED", renamed.last_action = "12/22/2026";
+  w.tuesday = {upgraded, renamed};
+  w.equivalent = {upgraded, moved, cancelled, w.weekly[3], renamed};
+  return w;
+}
+
+bool same_records(const std::vector<common::CallbookRecord>& a, const std::vector<common::CallbookRecord>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::uint8_t x[common::CALLBOOK_RECORD_SIZE], y[common::CALLBOOK_RECORD_SIZE];
+    common::encode_callbook_record(a[i], x);
+    common::encode_callbook_record(b[i], y);
+    if (std::memcmp(x, y, sizeof x) != 0) return false;
+  }
+  return true;
+}
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Week w = a_week();
+    write_zip(scratch.at("l_amat.zip"), uls_files(w.weekly));
+    write_zip(scratch.at("l_am_mon.zip"), uls_files(w.monday));
+    write_zip(scratch.at("l_am_tue.zip"), uls_files(w.tuesday));
+    write_zip(scratch.at("equivalent.zip"), uls_files(w.equivalent));
+    ASSERT_EQ(run_samapi({"import", "--uls", "l_amat.zip", "OUT"}, scratch.path()).exit_code, 0);
+  }
+  ScratchDir scratch;
+};
+
+TEST_F(UpdateTest, TwoDailiesGiveTheCallbookOfTheEquivalentWeekly) {
+  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_mon.zip", "l_am_tue.zip"}, scratch.path());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string account = account_of(run.output);
+  EXPECT_NE(account.find("l_am_mon.zip (2026-12-21): 3 licences, 2 replaced or withdrawn, 2 kept\n"), std::string::npos)
+      << account;
+  EXPECT_NE(account.find("l_am_tue.zip/HD.dat: 2 rows read = 2 used + 0 rejected + 0 filtered\n"), std::string::npos);
+  EXPECT_NE(account.find("licences: 4 kept = 4 written + 0 superseded"), std::string::npos);
+  EXPECT_NE(account.find("Release \"ULS 2026-12-20+2\" in OUT\n"), std::string::npos);
+
+  ASSERT_EQ(run_samapi({"import", "--uls", "equivalent.zip", "--release", "ULS 2026-12-20+2", "WEEKLY"},
+                       scratch.path()).exit_code, 0);
+  std::vector<common::CallbookRecord> updated = release_records(scratch.at("OUT"));
+  ASSERT_EQ(updated.size(), 4u);
+  EXPECT_EQ(find_record(updated, "K1CCC"), nullptr);
+  EXPECT_STREQ(find_record(updated, "K1AAA")->note, "EX KB1XYZ");
+  EXPECT_TRUE(same_records(updated, release_records(scratch.at("WEEKLY"))));
+  for (const char* file : {"samdb1.dat", "samdbx.dat", "samdbi.dat", "samdbb.dat"})
+    EXPECT_EQ(scratch.read(std::string("OUT/") + file), scratch.read(std::string("WEEKLY/") + file)) << file;
+}
+
+TEST_F(UpdateTest, RefusesADailyAppliedTwiceOrOutOfOrder) {
+  ASSERT_EQ(run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
+  std::string before = scratch.read("OUT/samdb1.dat");
+  test_support::ProgramResult again = run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path());
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_EQ(again.errors, "samapi update: l_am_mon.zip (2026-12-21) was already applied as l_am_mon.zip\n");
+  ASSERT_EQ(run_samapi({"update", "OUT", "l_am_tue.zip"}, scratch.path()).exit_code, 0);
+  test_support::ProgramResult older = run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path());
+  EXPECT_EQ(older.exit_code, 1);
+  EXPECT_NE(older.errors.find("l_am_mon.zip (2026-12-21) was already applied"), std::string::npos) << older.errors;
+  EXPECT_NE(scratch.read("OUT/samdb1.dat"), before);
+  EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 18), "ULS 2026-12-20+2\r\n");
+}
+
+TEST_F(UpdateTest, RefusesADailyOlderThanTheRelease) {
+  UlsLicenceRows stale = licence("9", "K1OLD", "12/01/2026");
+  write_zip(scratch.at("l_am_old.zip"), uls_files({stale}));
+  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_old.zip"}, scratch.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.errors, "samapi update: l_am_old.zip (2026-12-01) is older than the release (2026-12-20)\n");
+  EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 16), "ULS 2026-12-20\r\n");
+}
+
+TEST_F(UpdateTest, AnEmptyDailyChangesNothing) {
+  write_zip(scratch.at("l_am_wed.zip"), {{"HD.dat", ""}, {"AM.dat", ""}, {"EN.dat", ""}});
+  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_wed.zip"}, scratch.path());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(account_of(run.output), "l_am_wed.zip: no licences, no change\nNo change: the release in OUT stays \"ULS 2026-12-20\"\n");
+}
+
+TEST_F(UpdateTest, StagesAReleaseAndSwapsItIn) {
+  ASSERT_EQ(run_samapi({"update", "--stage", "STAGE", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
+  EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 16), "ULS 2026-12-20\r\n");
+  scratch.write("STAGE/TROQZIP.DAT", "index");
+  test_support::ProgramResult swap = run_samapi({"swap", "STAGE", "OUT"}, scratch.path());
+  ASSERT_EQ(swap.exit_code, 0) << swap.errors;
+  EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 18), "ULS 2026-12-20+1\r\n");
+  EXPECT_EQ(scratch.read("OUT/TROQZIP.DAT"), "index");
+  EXPECT_FALSE(scratch.exists("STAGE"));
+}
+
+}  // namespace
+}  // namespace import_test
