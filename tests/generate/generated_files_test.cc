@@ -37,7 +37,8 @@ GenerateOptions small_callbook(const std::string& out, std::uint64_t seed) {
 }
 
 std::int32_t parse_date(const std::string& text) {
-  EXPECT_TRUE(std::regex_match(text, std::regex("[01][0-9]/[0-3][0-9]/(19|20)[0-9]{2}"))) << text;
+  static const std::regex date_format("[01][0-9]/[0-3][0-9]/(19|20)[0-9]{2}");
+  EXPECT_TRUE(std::regex_match(text, date_format)) << text;
   return samapi::generate::day_number(
       {std::stoi(text.substr(6, 4)), std::stoi(text.substr(0, 2)), std::stoi(text.substr(3, 2))});
 }
