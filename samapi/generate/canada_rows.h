@@ -3,7 +3,6 @@
 // include accented French names, as the published list does.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>

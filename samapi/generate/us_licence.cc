@@ -195,8 +195,8 @@ UsLicence UsLicenceFactory::weekly(std::uint64_t index) const {
       licence.grant_day = reference - 30 - static_cast<std::int32_t>(random.below(365 * 25));
       licence.expiry_day = add_years(licence.grant_day, 10);
       std::int32_t latest = std::min(licence.expiry_day, reference - 1);
-      licence.cancel_day =
-          licence.grant_day + 1 + static_cast<std::int32_t>(random.below(static_cast<std::uint32_t>(latest - licence.grant_day - 1)));
+      auto span_days = static_cast<std::uint32_t>(latest - licence.grant_day - 1);
+      licence.cancel_day = licence.grant_day + 1 + static_cast<std::int32_t>(random.below(span_days));
       licence.effective_day = licence.grant_day;
       licence.last_action_day = licence.cancel_day;
       break;
