@@ -1,6 +1,7 @@
 // Times a full `samapi import` of a generated licence set (1,500,000 licences by
 // default) and its peak memory, side by side with the sqlite3 shell's bare .import of
-// the same HD.dat, AM.dat and EN.dat into plain tables (no joins, no indexes), and
+// the same HD.dat, AM.dat and EN.dat into plain tables (no joins, no indexes; the CR of
+// each CR LF stays in the last column there), and
 // prints the ratio. Usage: import_bench [RECORDS] [SCRATCH_DIR]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
 
   std::string script_path = (scratch / "import.sql").string();
   FILE* script = std::fopen(script_path.c_str(), "w");
-  std::fprintf(script, "CREATE TABLE hd(%s);\nCREATE TABLE am(%s);\nCREATE TABLE en(%s);\n.separator \"|\" \"\\r\\n\"\n",
+  std::fprintf(script, "CREATE TABLE hd(%s);\nCREATE TABLE am(%s);\nCREATE TABLE en(%s);\n.separator \"|\" \"\\n\"\n",
                columns(59).c_str(), columns(18).c_str(), columns(30).c_str());
   for (const char* table : {"hd", "am", "en"}) {
     std::string file = uls + "/" + (std::string(table) == "hd" ? "HD" : std::string(table) == "am" ? "AM" : "EN") + ".dat";
