@@ -59,8 +59,13 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     return false;
   }
   std::string aside = fresh + ".old";
-  if (rename(out.c_str(), aside.c_str()) != 0 || rename(fresh.c_str(), out.c_str()) != 0) {
+  if (rename(out.c_str(), aside.c_str()) != 0) {
+    error = "cannot move " + out + " aside: " + std::strerror(errno);
+    return false;
+  }
+  if (rename(fresh.c_str(), out.c_str()) != 0) {
     error = "cannot move " + fresh + " to " + out + ": " + std::strerror(errno);
+    rename(aside.c_str(), out.c_str());  // the old release goes back
     return false;
   }
   remove_release(aside);
