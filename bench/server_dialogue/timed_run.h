@@ -1,0 +1,24 @@
+// Starts a program with fork and execve, drains its standard output through a pipe as
+// the BBS does, and measures the wall time from fork to the end of waitpid.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace turn_bench {
+
+struct TimedRun {
+  std::vector<std::string> argv;  // argv[0] is the path executed
+  std::string working_directory;
+  std::vector<std::string> environment;  // "NAME=value", the whole environment
+};
+
+struct TimedResult {
+  double seconds = 0;
+  int exit_code = -1;  // -1 when it did not end normally
+  std::string output;
+};
+
+TimedResult timed_run(const TimedRun& run);
+
+}  // namespace turn_bench
