@@ -1,0 +1,128 @@
+// The scratch installation of the whole-dialogue tests and the session runner.
+#include "tests/brevix_blackbox/blackbox_installation.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "tests/server_dialogue/index_files.h"
+#include "tests/support/fixture_callbook.h"
+
+namespace blackbox_test {
+
+namespace {
+
+const std::filesystem::path SOURCE_DIR = SUITE_SOURCE_DIR;
+constexpr const char* FAKETIME = "/usr/bin/faketime";
+
+samapi::StationEntry entry(const std::string& callsign, const std::string& licence_class, const std::string& first,
+                           const std::string& initial, const std::string& last, const std::string& street,
+                           const std::string& city, const std::string& state, const std::string& zip) {
+  samapi::StationEntry s;
+  s.callsign = callsign;
+  s.licence_class = licence_class;
+  s.first_name = first;
+  s.middle_initial = initial;
+  s.last_name = last;
+  s.street = street;
+  s.city = city;
+  s.state = state;
+  s.zip_text = zip;
+  // Widened the same from 2026 to 2034 (expiry forward, grant and birth back), so the
+  // displays hold without faketime too within those years.
+  s.grant = {2016, 3, 1};
+  s.expiry = {2034, 3, 1};
+  s.birth = {1958, 7, 4};
+  return s;
+}
+
+std::vector<samapi::StationEntry> stations() {
+  samapi::StationEntry smith = entry("K1ABC", "E", "JOHN", "Q", "SMITH", "12 ELM ST", "HARTFORD", "CT", "06111");
+  samapi::StationEntry junior = entry("KB1XYZ", "A", "ROBERT", "", "SMITH JR", "4 OAK AVE", "HARTFORD", "CT", "06111");
+  samapi::StationEntry jane = entry("N1QRS", "G", "JANE", "", "SMITH", "9 PINE RD", "HARTFORD", "CT", "06111");
+  jane.note = "EX KA1ZZZ";
+  jane.grant = {2021, 11, 15};
+  jane.birth = {1990, 2, 28};
+  samapi::StationEntry club = entry("W1AW", "C", "ARRL", "", "HQ STATION", "225 MAIN ST", "NEWINGTON", "CT", "06111");
+  samapi::StationEntry canada =
+      entry("VE3ABC", "A", "ALICE", "B", "TREMBLAY", "1 RUE PRINCIPALE", "OTTAWA", "ON", "K1A0B1");
+  samapi::StationEntry jones = entry("K2DEF", "T", "PETER", "", "JONES", "77 BROADWAY", "NEW YORK", "NY", "10001");
+  return {smith, junior, jane, club, canada, jones};
+}
+
+std::string inf_sys_record(const std::string& callsign, char language, const std::string& first_name) {
+  std::string record(360, '\0');
+  record.replace(0, callsign.size(), callsign);
+  record[93] = language;
+  record.replace(139, first_name.size(), first_name);
+  return record;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void run_tool(const std::string& name, const std::string& argument, const std::string& directory,
+              const std::string& registry_file, int expected_exit) {
+  test_support::ProgramRun run;
+  run.argv = {test_support::built_program(name), argument};
+  run.working_directory = directory;
+  run.environment = {{"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::nullopt}};
+  if (test_support::run_program(run).exit_code != expected_exit) {
+    throw std::runtime_error(name + " did not build its index");
+  }
+}
+
+}  // namespace
+
+BlackboxInstallation::BlackboxInstallation() {
+  dir_.write("bbs/pg/BREVIX.CFG",
+             "; whole-dialogue test installation\n"
+             "C:\\INIT.SRV\n"
+             "C:\\STATE\\\n"
+             "C:\\SAM\n"
+             "3\n"
+             "M:\\ENGLISH.TXT\n"
+             "M:\\FRENCH.TXT\n");
+  std::filesystem::create_symlink(test_support::built_program("brevix"), dir_.at("bbs/pg/brevix"));
+  dir_.write("bbs/INIT.SRV", file_text(SOURCE_DIR / "examples" / "bbs" / "INIT.SRV"));
+  dir_.write("bbs/SYSTEM/INF.SYS", inf_sys_record("N0CALL", 0, "Pat") + inf_sys_record("VE2XYZ", 1, "Jacques"));
+  dir_.make_dir("bbs/STATE");
+
+  test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(dir_, "bbs/SAM", stations());
+  registry_file_ = callbook.registry_file;
+  run_tool("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
+
+  dir_.write("bbs/SYSTEM/wp/TROQ_WP.DAT",
+             dialogue_fixtures::white_pages_data_bytes({{"K1ABC", "W1BBS.#CT.USA.NOAM"},
+                                                        {"VE3ABC", "VE3BBS.#ON.CAN.NOAM"},
+                                                        {"G4XYZ", "GB7BBS.#23.GBR.EURO"}}));
+  run_tool("tavold", dir_.at("bbs/SYSTEM/wp"), dir_.path(), registry_file_, 1);
+}
+
+test_support::ProgramResult BlackboxInstallation::session(const std::string& callsign, const std::string& record,
+                                                          const std::string& lines) const {
+  test_support::ProgramRun run;
+  if (std::filesystem::exists(FAKETIME)) run.argv = {FAKETIME, "2026-12-20 12:00:00"};
+  for (const std::string& word : {test_support::built_program("pgrun"), std::string("--call"), callsign,
+                                  std::string("--record"), record, std::string("--bbs"), dir_.at("bbs"),
+                                  dir_.at("bbs/pg/brevix")}) {
+    run.argv.push_back(word);
+  }
+  run.environment = {{"DOS_DRIVE_M", (SOURCE_DIR / "messages").string()},
+                     {"SAMAPI_REGISTRY", registry_file_},
+                     {"SAMAPI", std::nullopt}};
+  run.standard_input = lines;
+  return test_support::run_program(run);
+}
+
+std::string expected_transcript(const std::string& file_name) {
+  return file_text(SOURCE_DIR / "tests" / "brevix_blackbox" / file_name);
+}
+
+}  // namespace blackbox_test
