@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/server_dialogue/timed_run.h"
+#include "bench/support/synthetic_stations.h"
 #include "samapi/engine/callbook_writer.h"
 #include "tests/server_dialogue/index_files.h"
 
@@ -17,57 +18,6 @@ namespace turn_bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint64_t mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-// Distinct calls of four to six characters for i below 14,236,560.
-std::string callsign_for(std::uint64_t i) {
-  std::string call(1, "KNW"[i % 3]);
-  i /= 3;
-  if (i % 27 != 0) call += static_cast<char>('A' + i % 27 - 1);
-  i /= 27;
-  call += static_cast<char>('0' + i % 10);
-  i /= 10;
-  for (int k = 0; k < 3; ++k, i /= 26) call += static_cast<char>('A' + i % 26);
-  return call;
-}
-
-// Two or three of twenty syllables: a few thousand last names, SMITH among them, each
-// shared by some hundreds of stations, as common names are in a national callbook.
-std::string syllables(std::uint64_t r, int count) {
-  static const char* const PARTS[] = {"SMI", "TH", "JOHN", "SON", "WIL", "LI", "AMS", "BRO", "WN", "JO",
-                                      "NES", "MIL", "LER", "DA", "VIS", "GAR", "CIA", "MAR", "TIN", "EZ"};
-  std::string text;
-  for (int k = 0; k < count; ++k, r /= 20) text += PARTS[r % 20];
-  return text;
-}
-
-samapi::StationEntry synthetic_station(std::uint64_t i) {
-  const std::uint64_t r = mix(i);
-  samapi::StationEntry s;
-  s.callsign = callsign_for((i * 7919) % 14'236'560);
-  s.licence_class = std::string(1, "EAGPTN"[r % 6]);
-  s.last_name = syllables(r >> 8, 2 + static_cast<int>(r % 2));
-  s.first_name = syllables(r >> 24, 1 + static_cast<int>((r >> 4) % 2));
-  s.middle_initial = (r >> 40) % 3 == 0 ? "" : std::string(1, static_cast<char>('A' + (r >> 44) % 26));
-  s.street = std::to_string(1 + (r >> 12) % 9999) + " MAIN ST";
-  char zip_text[8];
-  std::snprintf(zip_text, sizeof zip_text, "%05u", static_cast<unsigned>((r >> 20) % 40000 + 1000));
-  s.zip_text = zip_text;
-  s.city = "CITY " + std::to_string((r >> 20) % 5000);
-  s.state = "MA";
-  s.grant = {1990 + static_cast<int>((r >> 30) % 30), 1 + static_cast<int>((r >> 35) % 12),
-             1 + static_cast<int>((r >> 39) % 28)};
-  s.expiry = {s.grant.year + 10, s.grant.month, s.grant.day};
-  s.birth = {1930 + static_cast<int>((r >> 45) % 70), 1 + static_cast<int>((r >> 50) % 12),
-             1 + static_cast<int>((r >> 54) % 28)};
-  return s;
-}
 
 samapi::StationEntry probe_station() {
   samapi::StationEntry s;
@@ -101,7 +51,7 @@ bool run_tool(const std::vector<std::string>& argv, const std::string& directory
 
 bool write_callbook(const std::string& directory, std::uint64_t stations) {
   std::unique_ptr<samapi::CallbookWriter> writer = samapi::CallbookWriter::create(directory);
-  for (std::uint64_t i = 0; i < stations; ++i) writer->add_station(synthetic_station(i));
+  for (std::uint64_t i = 0; i < stations; ++i) writer->add_station(bench_support::synthetic_station(i));
   // Added last, so it wins over a synthetic station that drew the same callsign.
   writer->add_station(probe_station());
   samapi::ReleaseInfo release;
@@ -117,7 +67,7 @@ bool write_callbook(const std::string& directory, std::uint64_t stations) {
 std::vector<dialogue_fixtures::WhitePagesRow> white_pages_rows(std::uint64_t stations) {
   std::vector<dialogue_fixtures::WhitePagesRow> rows;
   for (std::uint64_t i = 0; i < stations; i += 15) {
-    rows.push_back({synthetic_station(i).callsign, "N0BBS.#TEST.USA.NOAM"});
+    rows.push_back({bench_support::synthetic_station(i).callsign, "N0BBS.#TEST.USA.NOAM"});
   }
   rows.push_back({PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM"});
   return rows;
