@@ -15,10 +15,11 @@ class CrashSafety : public ReleaseFixture {};
 
 TEST_F(CrashSafety, KorvelKilledLeavesTheOldIndexOrTheWholeNewOne) {
   int length = run_length_ms(tree.korvel_run());
-  int interrupted = 0, damaged = 0;
+  int interrupted = 0, damaged = 0, leftovers = 0;
   for (int k = 0; k < kills_per_program(); ++k) {
     interrupted += kill_at_random_point(tree.korvel_run(), length);
     std::string context = "korvel kill " + std::to_string(k);
+    leftovers += static_cast<int>(tree.stray_files().size());
     Snapshot after = tree.snapshot();
     bool whole = after.count(SAM_INDEX) != 0 && after[SAM_INDEX] == release_a.index;
     damaged += !whole;
@@ -28,7 +29,7 @@ TEST_F(CrashSafety, KorvelKilledLeavesTheOldIndexOrTheWholeNewOne) {
     must_succeed(tree.korvel_run(), 0);
     EXPECT_EQ(tree.snapshot()[SAM_INDEX], release_a.index) << context << ": rerun";
   }
-  report("korvel", kills_per_program(), interrupted, damaged);
+  report("korvel", kills_per_program(), interrupted, damaged, leftovers);
 }
 
 TEST_F(CrashSafety, TavoldKilledLeavesTheOldWhitePagesIndexOrTheWholeNewOne) {
@@ -36,10 +37,11 @@ TEST_F(CrashSafety, TavoldKilledLeavesTheOldWhitePagesIndexOrTheWholeNewOne) {
   std::string index = tree.snapshot()[index_name];
   ASSERT_FALSE(index.empty());
   int length = run_length_ms(tree.tavold_run());
-  int interrupted = 0, damaged = 0;
+  int interrupted = 0, damaged = 0, leftovers = 0;
   for (int k = 0; k < kills_per_program(); ++k) {
     interrupted += kill_at_random_point(tree.tavold_run(), length);
     std::string context = "tavold kill " + std::to_string(k);
+    leftovers += static_cast<int>(tree.stray_files().size());
     Snapshot after = tree.snapshot();
     bool whole = after.count(index_name) != 0 && after[index_name] == index;
     damaged += !whole;
@@ -48,18 +50,19 @@ TEST_F(CrashSafety, TavoldKilledLeavesTheOldWhitePagesIndexOrTheWholeNewOne) {
     must_succeed(tree.tavold_run(), 1);
     EXPECT_EQ(tree.snapshot()[index_name], index) << context << ": rerun";
   }
-  report("tavold", kills_per_program(), interrupted, damaged);
+  report("tavold", kills_per_program(), interrupted, damaged, leftovers);
 }
 
 TEST_F(CrashSafety, ImportKilledLeavesTheOldReleaseOrTheWholeNewOne) {
   int length = run_length_ms(tree.import_run("A", release_a.stamp));
-  int interrupted = 0, damaged = 0;
+  int interrupted = 0, damaged = 0, leftovers = 0;
   const Release* current = &release_a;
   for (int k = 0; k < kills_per_program(); ++k) {
     const Release* next = current == &release_a ? &release_b : &release_a;
     ProgramRun import = tree.import_run(next == &release_a ? "A" : "B", next->stamp);
     interrupted += kill_at_random_point(import, length);
     std::string context = "import kill " + std::to_string(k) + " towards " + next->stamp;
+    leftovers += static_cast<int>(tree.stray_files().size());
     const Release* in_place = release_in_place({current, next});
     damaged += in_place == nullptr;
     ASSERT_NE(in_place, nullptr) << context << ": the callbook files match neither release";
@@ -69,17 +72,18 @@ TEST_F(CrashSafety, ImportKilledLeavesTheOldReleaseOrTheWholeNewOne) {
     must_succeed(tree.korvel_run(), 0);
     current = next;
   }
-  report("samapi import", kills_per_program(), interrupted, damaged);
+  report("samapi import", kills_per_program(), interrupted, damaged, leftovers);
 }
 
 TEST_F(CrashSafety, UpdateKilledLeavesTheOldReleaseOrTheWholeUpdatedOne) {
   ProgramRun update = tree.update_run("A", release_u.stamp);
   int length = run_length_ms(update);
   back_to_release_a();
-  int interrupted = 0, damaged = 0;
+  int interrupted = 0, damaged = 0, leftovers = 0;
   for (int k = 0; k < kills_per_program(); ++k) {
     interrupted += kill_at_random_point(update, length);
     std::string context = "update kill " + std::to_string(k);
+    leftovers += static_cast<int>(tree.stray_files().size());
     const Release* in_place = release_in_place({&release_a, &release_u});
     damaged += in_place == nullptr;
     ASSERT_NE(in_place, nullptr) << context << ": the callbook files match neither release";
@@ -90,7 +94,7 @@ TEST_F(CrashSafety, UpdateKilledLeavesTheOldReleaseOrTheWholeUpdatedOne) {
     }
     back_to_release_a();
   }
-  report("samapi update", kills_per_program(), interrupted, damaged);
+  report("samapi update", kills_per_program(), interrupted, damaged, leftovers);
 }
 
 }  // namespace

@@ -141,9 +141,12 @@ class ReleaseFixture : public ::testing::Test {
     EXPECT_EQ(zip_answer(), expected_zip) << context << ", zip " << zip;
   }
 
-  void report(const char* program, int kills, int interrupted, int damaged) {
+  // Files a killed run left behind (temporary files, stage directories) are counted,
+  // not failed: they are the next run's to clean up, and brevix never reads them.
+  void report(const char* program, int kills, int interrupted, int damaged, int leftovers) {
     std::cout << "[reliability] " << program << ": " << kills << " kills, " << interrupted
-              << " interrupted mid-run, " << damaged << " left damaged files\n";
+              << " interrupted mid-run, " << damaged << " left damaged files, " << leftovers
+              << " leftover files seen after kills, " << tree.stray_files().size() << " still there at the end\n";
   }
 
   ReliabilityTree tree;
