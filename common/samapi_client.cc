@@ -2,6 +2,7 @@
 #include "common/samapi_client.h"
 
 #include <cstring>
+#include <optional>
 
 #include "common/decimal.h"
 #include "common/le_bytes.h"
@@ -68,12 +69,26 @@ std::uint16_t samapi_multiplex_id() {
   return SAMAPI_DEFAULT_ID;
 }
 
-bool samapi_present() { return platform::multiplex_presence(samapi_multiplex_id()); }
+namespace {
+
+// As on DOS, the id found for the presence test is the one the requests after it are
+// sent under, so a walk of the whole callbook does not read the environment per record.
+std::optional<std::uint16_t>& request_id() {
+  static std::optional<std::uint16_t> id;
+  return id;
+}
+
+}  // namespace
+
+bool samapi_present() {
+  request_id() = samapi_multiplex_id();
+  return platform::multiplex_presence(*request_id());
+}
 
 std::uint8_t samapi_call(const SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size) {
   std::memset(reply, 0, reply_size);
-  platform::multiplex_request(samapi_multiplex_id(), request.bytes.data(), request.bytes.size(), reply,
-                              reply_size);
+  if (!request_id()) request_id() = samapi_multiplex_id();
+  platform::multiplex_request(*request_id(), request.bytes.data(), request.bytes.size(), reply, reply_size);
   return reply[0];
 }
 

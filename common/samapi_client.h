@@ -58,8 +58,8 @@ std::uint16_t samapi_multiplex_id();
 // The presence test under the current multiplex id.
 bool samapi_present();
 
-// Sends a request under the current multiplex id; fills reply (reply_size bytes) and
-// returns its status byte.
+// Sends a request under the multiplex id of the latest presence test (before any, the
+// current id, then kept); fills reply (reply_size bytes) and returns its status byte.
 std::uint8_t samapi_call(const SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size);
 
 }  // namespace common

@@ -6,8 +6,10 @@
 // what lets one test process reach a fresh fixture callbook under the same id.
 #include "platform/multiplex.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "samapi/engine/engine.h"
@@ -19,8 +21,17 @@ namespace {
 
 struct LoadedCallbook {
   std::string registry;
+  // $SAMAPI_REGISTRY as it read when the registry above was found from it (nullopt:
+  // unset). The registry path depends on that variable alone, so while it reads the
+  // same a request need not build the path again, which a walk of the callbook would
+  // pay for every record.
+  std::optional<std::string> registry_variable;
   std::unique_ptr<samapi::Engine> engine;
 };
+
+bool reads_the_same(const char* variable, const std::optional<std::string>& kept) {
+  return variable == nullptr ? !kept : kept && *kept == variable;
+}
 
 std::map<std::uint16_t, LoadedCallbook>& loaded_callbooks() {
   static std::map<std::uint16_t, LoadedCallbook> callbooks;
@@ -29,15 +40,24 @@ std::map<std::uint16_t, LoadedCallbook>& loaded_callbooks() {
 
 samapi::Engine* engine_for(std::uint16_t id) {
   auto& callbooks = loaded_callbooks();
-  const std::string registry = samapi::registry_path();
+  const char* variable = std::getenv("SAMAPI_REGISTRY");
   auto found = callbooks.find(id);
-  if (found != callbooks.end() && found->second.registry == registry) return found->second.engine.get();
+  if (found != callbooks.end() && reads_the_same(variable, found->second.registry_variable)) {
+    return found->second.engine.get();
+  }
+  std::optional<std::string> kept_variable;
+  if (variable != nullptr) kept_variable = variable;
+  const std::string registry = samapi::registry_path();
+  if (found != callbooks.end() && found->second.registry == registry) {
+    found->second.registry_variable = std::move(kept_variable);
+    return found->second.engine.get();
+  }
   std::optional<std::string> directory = samapi::registered_directory(id);
   if (!directory) return nullptr;
   std::unique_ptr<samapi::Engine> engine = samapi::Engine::open(*directory);
   if (!engine) return nullptr;
   samapi::Engine* opened = engine.get();
-  callbooks[id] = LoadedCallbook{registry, std::move(engine)};
+  callbooks[id] = LoadedCallbook{registry, std::move(kept_variable), std::move(engine)};
   return opened;
 }
 

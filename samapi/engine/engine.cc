@@ -141,10 +141,25 @@ class SqliteEngine final : public Engine {
     finish(step_record(by_callsign_.get(), STATUS_FOUND, out), STATUS_NOT_FOUND, out);
   }
 
+  // A walk of the callbook asks for every record in turn, so the cursor is left on the
+  // row it gave: the next number is one more step, where a fresh seek would descend the
+  // table again and open a read transaction each time. Any other number seeks afresh.
+  // The first row at or after the number is the record only when the numbers match.
   void get_record(std::int32_t number, Reply& out) {
     if (number < 0 || number >= record_count_) return out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
-    sqlite3_bind_int64(by_number_.get(), 1, number);
-    finish(step_record(by_number_.get(), STATUS_FOUND, out), STATUS_DATABASE_FAILURE, out);
+    sqlite3_stmt* cursor = from_number_.get();
+    if (number != cursor_next_) {
+      sqlite3_reset(cursor);
+      sqlite3_bind_int64(cursor, 1, number);
+    }
+    cursor_next_ = -1;
+    const int stepped = sqlite3_step(cursor);
+    if (stepped == SQLITE_ROW && sqlite3_column_int64(cursor, 1) == number && take_record(cursor, STATUS_FOUND, out)) {
+      cursor_next_ = static_cast<std::int64_t>(number) + 1;
+      return;
+    }
+    sqlite3_reset(cursor);
+    out.status_only(STATUS_DATABASE_FAILURE, common::SAMAPI_RECORD_REPLY_SIZE);
   }
 
   void get_name_entry(std::int32_t position, Reply& out) {
@@ -268,6 +283,8 @@ class SqliteEngine final : public Engine {
 
   Database database_;
   std::int32_t record_count_ = 0;
+  Statement from_number_;
+  std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
   Statement by_number_, by_callsign_, by_position_, seek_last_, seek_full_, seek_after_last_, by_zip_;
 };
 
@@ -307,6 +324,7 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
+  engine->from_number_ = prepare(raw, "SELECT record, number FROM records WHERE number >= ?1 ORDER BY number");
   engine->by_number_ = prepare(raw, "SELECT record FROM records WHERE number = ?1");
   engine->by_callsign_ = prepare(raw, "SELECT record FROM records WHERE callsign = ?1");
   engine->by_position_ = prepare(raw,
@@ -318,8 +336,8 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
   engine->seek_full_ = prepare(raw, std::string(FROM_NAMES) + "(last, first) >= (?1, ?2)" + IN_NAME_ORDER);
   engine->seek_after_last_ = prepare(raw, std::string(FROM_NAMES) + "last > ?1" + IN_NAME_ORDER);
   engine->by_zip_ = prepare(raw, "SELECT info FROM zips WHERE zip = ?1");
-  if (!engine->by_number_ || !engine->by_callsign_ || !engine->by_position_ || !engine->seek_last_ ||
-      !engine->seek_full_ || !engine->seek_after_last_ || !engine->by_zip_) {
+  if (!engine->from_number_ || !engine->by_number_ || !engine->by_callsign_ || !engine->by_position_ ||
+      !engine->seek_last_ || !engine->seek_full_ || !engine->seek_after_last_ || !engine->by_zip_) {
     return nullptr;
   }
   engine->database_ = std::move(database);

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
@@ -198,6 +200,55 @@ TEST_F(EngineRequests, RandomRequestsOnlyEverGetAStatus) {
   EXPECT_EQ(still.status, 0);
 }
 
+// A walk steps one kept cursor from record to record; any other number seeks afresh.
+// Runs, repeats, jumps back and forth, the end of the table, refused numbers and other
+// requests in between must all answer exactly as an engine opened for that one request.
+TEST(EngineRecordWalk, SequentialAndRandomRecordsAnswerAsFreshLookups) {
+  unsetenv("SAMAPI");
+  test_support::ScratchDir scratch;
+  std::vector<samapi::StationEntry> stations;
+  constexpr std::int32_t COUNT = 300;
+  for (std::int32_t i = 0; i < COUNT; ++i) {
+    const std::string callsign = "K" + std::to_string(i % 10) + std::string(1, char('A' + i / 26 % 26)) +
+                                 std::string(1, char('A' + i % 26)) + "X";
+    stations.push_back(station(callsign.c_str(), ("LAST" + std::to_string(i % 37)).c_str(), "FIRST", "",
+                               std::to_string(10000 + i * 7).c_str()));
+  }
+  const test_support::FixtureCallbook fixture = test_support::make_fixture_callbook(scratch, "sam", stations);
+
+  using Bytes = std::vector<std::uint8_t>;
+  auto answer_of = [](samapi::Engine& engine, const common::SamapiRequest& request) {
+    Bytes reply(common::SAMAPI_RECORD_REPLY_SIZE);
+    engine.answer(request.bytes.data(), request.bytes.size(), reply.data(), reply.size());
+    return reply;
+  };
+  std::vector<Bytes> fresh;
+  for (std::int32_t n = 0; n < COUNT; ++n) {
+    std::unique_ptr<samapi::Engine> once = samapi::Engine::open(fixture.sam_directory);
+    ASSERT_TRUE(once);
+    fresh.push_back(answer_of(*once, common::make_get_record_request(95, n)));
+    ASSERT_EQ(fresh.back()[0], 0) << n;
+    ASSERT_EQ(common::decode_callbook_record(fresh.back().data() + 4).record_number, n);
+  }
+  std::unique_ptr<samapi::Engine> engine = samapi::Engine::open(fixture.sam_directory);
+  ASSERT_TRUE(engine);
+  std::mt19937 random(20261222);
+  std::int32_t number = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const unsigned move = random() % 16;
+    if (move == 0) number = static_cast<std::int32_t>(random() % COUNT);
+    else if (move == 1) number = number > 3 ? number - 3 : 0;
+    else if (move == 2) number = COUNT - 1 - static_cast<std::int32_t>(random() % 3);
+    else if (move == 3) answer_of(*engine, common::make_get_name_entry_request(1 + number));
+    else if (move == 4) answer_of(*engine, common::make_find_name_request(126, "LAST1", ""));
+    else if (move == 5) EXPECT_EQ(answer_of(*engine, common::make_get_record_request(95, COUNT))[0], 2);
+    else if (move == 6) EXPECT_EQ(answer_of(*engine, common::make_get_record_request(95, -1))[0], 2);
+    else if (move != 7) number = (number + 1) % COUNT;  // 7 repeats the record just read
+    ASSERT_EQ(answer_of(*engine, common::make_get_record_request(95, number)), fresh[number])
+        << "round " << round << ", record " << number;
+  }
+}
+
 TEST(EngineNameSearch, FullNameIsFoundUnderALaterSuffixedLastName) {
   unsetenv("SAMAPI");
   test_support::ScratchDir scratch;
@@ -206,6 +257,7 @@ TEST(EngineNameSearch, FullNameIsFoundUnderALaterSuffixedLastName) {
                                        station("K1B", "SMITH JR", "JOHN", "", "02134"),
                                        station("K1C", "SMITH SR", "ANN", "", "02134"),
                                        station("K1D", "SMITHE", "JOHN", "", "02134")});
+  ASSERT_TRUE(common::samapi_present());
   Answer answer = ask(common::make_find_name_request(124, "SMITH", "JOHN"));
   EXPECT_EQ(answer.status, 0);
   EXPECT_STREQ(answer.record.callsign, "K1B");
@@ -221,6 +273,7 @@ TEST(EngineWriter, ALaterEntryReplacesAnEarlierOneOfTheSameCallsign) {
                                       {station("K1A", "OLD", "NAME", "", "02134"),
                                        station("K1B", "OTHER", "ONE", "", "02134"),
                                        station("k1a", "New", "Name", "", "02134")});
+  ASSERT_TRUE(common::samapi_present());
   std::uint8_t reply[8];
   common::samapi_call(common::make_record_count_request(), reply, sizeof reply);
   EXPECT_EQ(common::load_i32(reply + 4), 2);

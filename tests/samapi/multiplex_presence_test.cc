@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/le_bytes.h"
 #include "common/samapi_client.h"
 #include "platform/multiplex.h"
 #include "samapi/engine/registry.h"
@@ -41,6 +42,27 @@ TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
   platform::multiplex_request(13, common::make_version_request().bytes.data(), common::SAMAPI_REQUEST_SIZE, reply,
                               sizeof reply);
   EXPECT_EQ(reply[0], 255);
+}
+
+// The id is found for the presence test, and the requests after it go to that id
+// whatever $SAMAPI says by then, until the next presence test.
+TEST(MultiplexPresence, RequestsGoToTheIdOfTheLatestPresenceTest) {
+  test_support::ScratchDir scratch;
+  test_support::make_fixture_callbook(scratch, "sam", samapi_tests::small_callbook(), "TEST 2026-12-20\r\n", 31);
+  std::uint8_t reply[8] = {};
+  setenv("SAMAPI", "31", 1);
+  ASSERT_TRUE(common::samapi_present());
+  unsetenv("SAMAPI");
+  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
+  EXPECT_EQ(common::load_i32(reply + 4), 5);
+
+  EXPECT_FALSE(common::samapi_present());  // nothing under the default id
+  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
+  setenv("SAMAPI", "31", 1);
+  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
+  EXPECT_TRUE(common::samapi_present());
+  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
+  unsetenv("SAMAPI");
 }
 
 TEST(MultiplexPresence, AMissingDirectoryOrDamagedDatabaseIsAbsent) {
