@@ -1,6 +1,8 @@
 // The samapi tool's load, unload, status and query commands, run as a black box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 #include "tests/support/run_program.h"
@@ -39,7 +41,22 @@ TEST_F(SamapiTool, LoadStatusQueryAndUnload) {
 
   ProgramResult status = samapi({"status"});
   EXPECT_EQ(status.exit_code, 0);
-  EXPECT_EQ(status.output, "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records\n");
+  EXPECT_EQ(status.output, "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, no zip index\n");
+
+  // The zip index counts as current only when its first line is the release's stamp,
+  // line end included, as the lookup server compares them.
+  const struct {
+    std::string header;
+    std::string state;
+  } indexes[] = {{"TEST 2026-12-20\r\n", "zip index current"},
+                 {"TEST 2026-12-20\n", "zip index of another release"},
+                 {"TEST 2026-12-13\r\n", "zip index of another release"}};
+  for (const auto& index : indexes) {
+    scratch_.write("sam/TROQZIP.DAT", index.header + std::string(144 - index.header.size(), '\0'));
+    EXPECT_EQ(samapi({"status"}).output,
+              "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, " + index.state + "\n");
+  }
+  std::filesystem::remove(scratch_.at("sam/TROQZIP.DAT"));
 
   ProgramResult found = samapi({"query", "k1bbb"}, "7");
   EXPECT_EQ(found.exit_code, 0) << found.errors;
