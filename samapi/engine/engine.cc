@@ -62,6 +62,12 @@ struct Reply {
   }
 };
 
+// A seek of the name index: the first entry, in index order, that meets the condition.
+std::string name_seek(const char* condition) {
+  return std::string("SELECT position, number, last, first FROM names WHERE ") + condition +
+         " ORDER BY last, first, initial LIMIT 1";
+}
+
 class SqliteEngine final : public Engine {
  public:
   static std::unique_ptr<SqliteEngine> open_database(const std::string& path);
@@ -137,8 +143,8 @@ class SqliteEngine final : public Engine {
   }
 
   void find_call(const std::string& callsign, Reply& out) {
-    bind_bytes(by_callsign_.get(), 1, callsign);
-    finish(step_record(by_callsign_.get(), STATUS_FOUND, out), STATUS_NOT_FOUND, out);
+    bind_bytes(use(by_callsign_), 1, callsign);
+    finish(step_record(use(by_callsign_), STATUS_FOUND, out), STATUS_NOT_FOUND, out);
   }
 
   // A walk of the callbook asks for every record in turn, so the cursor is left on the
@@ -147,7 +153,7 @@ class SqliteEngine final : public Engine {
   // The first row at or after the number is the record only when the numbers match.
   void get_record(std::int32_t number, Reply& out) {
     if (number < 0 || number >= record_count_) return out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
-    sqlite3_stmt* cursor = from_number_.get();
+    sqlite3_stmt* cursor = use(from_number_);
     if (number != cursor_next_) {
       sqlite3_reset(cursor);
       sqlite3_bind_int64(cursor, 1, number);
@@ -170,8 +176,8 @@ class SqliteEngine final : public Engine {
   }
 
   int entry_at(std::int64_t position, std::uint8_t status, Reply& out) {
-    sqlite3_bind_int64(by_position_.get(), 1, position);
-    return step_record(by_position_.get(), status, out);
+    sqlite3_bind_int64(use(by_position_), 1, position);
+    return step_record(use(by_position_), status, out);
   }
 
   // An entry of the name index as its covering index gives it, without the record.
@@ -203,19 +209,19 @@ class SqliteEngine final : public Engine {
   }
 
   IndexEntry seek_last(const std::string& last) {
-    bind_bytes(seek_last_.get(), 1, last);
-    return seek(seek_last_.get());
+    bind_bytes(use(seek_last_), 1, last);
+    return seek(use(seek_last_));
   }
 
   IndexEntry seek_full(const std::string& last, const std::string& first) {
-    bind_bytes(seek_full_.get(), 1, last);
-    bind_bytes(seek_full_.get(), 2, first);
-    return seek(seek_full_.get());
+    bind_bytes(use(seek_full_), 1, last);
+    bind_bytes(use(seek_full_), 2, first);
+    return seek(use(seek_full_));
   }
 
   IndexEntry seek_after_last(const std::string& last) {
-    bind_bytes(seek_after_last_.get(), 1, last);
-    return seek(seek_after_last_.get());
+    bind_bytes(use(seek_after_last_), 1, last);
+    return seek(use(seek_after_last_));
   }
 
   // Answers a name find with the entry chosen: the record it points at, or for no entry
@@ -227,8 +233,8 @@ class SqliteEngine final : public Engine {
       if (record_count_ == 0) return out.status_only(STATUS_NOT_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
       return finish(entry_at(record_count_, STATUS_NOT_FOUND, out), STATUS_DATABASE_FAILURE, out);
     }
-    sqlite3_bind_int64(by_number_.get(), 1, entry.number);
-    finish(step_record(by_number_.get(), status, out), STATUS_DATABASE_FAILURE, out);
+    sqlite3_bind_int64(use(by_number_), 1, entry.number);
+    finish(step_record(use(by_number_), status, out), STATUS_DATABASE_FAILURE, out);
   }
 
   void find_name(std::uint16_t selector, const std::string& last, const std::string& first, Reply& out) {
@@ -269,23 +275,42 @@ class SqliteEngine final : public Engine {
   void zip_lookup(const std::string& zip, Reply& out) {
     out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
     if (zip.size() != 5 || zip.find_first_not_of("0123456789") != std::string::npos) return;
-    sqlite3_bind_text(by_zip_.get(), 1, zip.c_str(), -1, SQLITE_TRANSIENT);
-    const int stepped = sqlite3_step(by_zip_.get());
+    sqlite3_bind_text(use(by_zip_), 1, zip.c_str(), -1, SQLITE_TRANSIENT);
+    const int stepped = sqlite3_step(use(by_zip_));
     if (stepped == SQLITE_ROW) {
-      const unsigned char* info = sqlite3_column_text(by_zip_.get(), 0);
+      const unsigned char* info = sqlite3_column_text(use(by_zip_), 0);
       out.bytes[0] = STATUS_FOUND;
       common::store_text(out.bytes + 4, info ? reinterpret_cast<const char*>(info) : "", 32);
     } else if (stepped != SQLITE_DONE) {
       out.bytes[0] = STATUS_DATABASE_FAILURE;
     }
-    sqlite3_reset(by_zip_.get());
+    sqlite3_reset(use(by_zip_));
+  }
+
+  // A run of the lookup server asks only a few kinds of request, so each statement is
+  // prepared at its first use rather than all of them at every start. A statement that
+  // fails to prepare stays null, and SQLite answers a null statement as a failed step.
+  struct LazyStatement {
+    std::string sql;
+    Statement statement;
+  };
+  sqlite3_stmt* use(LazyStatement& lazy) {
+    if (!lazy.statement) lazy.statement = prepare(database_.get(), lazy.sql);
+    return lazy.statement.get();
   }
 
   Database database_;
   std::int32_t record_count_ = 0;
-  Statement from_number_;
+  LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number", nullptr};
   std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
-  Statement by_number_, by_callsign_, by_position_, seek_last_, seek_full_, seek_after_last_, by_zip_;
+  LazyStatement by_number_{"SELECT record FROM records WHERE number = ?1", nullptr};
+  LazyStatement by_callsign_{"SELECT record FROM records WHERE callsign = ?1", nullptr};
+  LazyStatement by_position_{
+      "SELECT r.record FROM names AS n JOIN records AS r ON r.number = n.number WHERE n.position = ?1", nullptr};
+  LazyStatement seek_last_{name_seek("last >= ?1"), nullptr};
+  LazyStatement seek_full_{name_seek("(last, first) >= (?1, ?2)"), nullptr};
+  LazyStatement seek_after_last_{name_seek("last > ?1"), nullptr};
+  LazyStatement by_zip_{"SELECT info FROM zips WHERE zip = ?1", nullptr};
 };
 
 std::optional<std::int64_t> single_integer(sqlite3* database, const char* sql) {
@@ -324,22 +349,6 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
-  engine->from_number_ = prepare(raw, "SELECT record, number FROM records WHERE number >= ?1 ORDER BY number");
-  engine->by_number_ = prepare(raw, "SELECT record FROM records WHERE number = ?1");
-  engine->by_callsign_ = prepare(raw, "SELECT record FROM records WHERE callsign = ?1");
-  engine->by_position_ = prepare(raw,
-                                 "SELECT r.record FROM names AS n JOIN records AS r ON r.number = n.number"
-                                 " WHERE n.position = ?1");
-  constexpr const char* IN_NAME_ORDER = " ORDER BY last, first, initial LIMIT 1";
-  constexpr const char* FROM_NAMES = "SELECT position, number, last, first FROM names WHERE ";
-  engine->seek_last_ = prepare(raw, std::string(FROM_NAMES) + "last >= ?1" + IN_NAME_ORDER);
-  engine->seek_full_ = prepare(raw, std::string(FROM_NAMES) + "(last, first) >= (?1, ?2)" + IN_NAME_ORDER);
-  engine->seek_after_last_ = prepare(raw, std::string(FROM_NAMES) + "last > ?1" + IN_NAME_ORDER);
-  engine->by_zip_ = prepare(raw, "SELECT info FROM zips WHERE zip = ?1");
-  if (!engine->from_number_ || !engine->by_number_ || !engine->by_callsign_ || !engine->by_position_ ||
-      !engine->seek_last_ || !engine->seek_full_ || !engine->seek_after_last_ || !engine->by_zip_) {
-    return nullptr;
-  }
   engine->database_ = std::move(database);
   return engine;
 }
