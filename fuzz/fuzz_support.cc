@@ -25,6 +25,8 @@ class ScratchDirectory {
     std::string pattern = (std::filesystem::temp_directory_path() / "suite-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) abort();
     path_ = pattern;
+    // No harness may reach the callbooks registered on the machine itself.
+    setenv("SAMAPI_REGISTRY", (path_ + "/samapi.conf").c_str(), 1);
   }
   ~ScratchDirectory() {
     std::error_code ignored;
