@@ -33,6 +33,8 @@ export SAMAPI_REGISTRY="$S/samapi.conf" SAMAPI=153
 [ -s "$S/brx/sam/TROQZIP.DAT" ] || { echo "FAIL: korvel wrote no zip index"; cat "$S/korvel.log"; exit 1; }
 
 # brevix as the package installs it: a link beside its BREVIX.CFG, started by the entry.
+# The message files follow the languages of the BBS's langue.sys (ENGLISH, FRANCAIS):
+# the user's language index in inf.sys picks the file by that position.
 mkdir -p "$S/brx/pg" "$S/brx/state" "$S/brx/bbs"
 ln -s "$BIN/brevix" "$S/brx/pg/brevix"
 cat >"$S/brx/pg/BREVIX.CFG" <<CFG
@@ -75,6 +77,23 @@ expect "$S/english.txt" "W6XYZ MARY   JACKSON" "the name search lists both JACKS
 expect "$S/english.txt" " N6ABC PAUL R SMITH" "the zip-code page lists the stations of 94105"
 expect "$S/english.txt" "73 John, thanks for using the callbook of Testville." "B says farewell"
 expect "$S/english.txt" "<<< connection closed by BBS >>>" "B ends the connection"
+
+# Second user, French: the BBS's option OL picks its second language (FRANCAIS in the
+# langue.sys setup.sh copies), which the BBS keeps as index 1 in inf.sys, so brevix
+# takes the second message file of BREVIX.CFG. The callsign maps to English at first
+# login, so only OL can make the texts French.
+session --call K7TRE --before "N Pierre" --before "OL 2" --pg brevix \
+  "H" "C" "K6TEN" "M" >"$S/french.txt" 2>&1 || true
+cat "$S/french.txt"
+expect "$S/french.txt" "Bonjour Pierre (K7TRE), bienvenue dans le callbook de Testville." "a French user's greeting"
+expect "$S/french.txt" "C=Indicatif  N=Nom  Z=Code postal  H=Aide  F=Fin  M=BBS  B=Au revoir" "the French menu line"
+expect "$S/french.txt" "Questions sur le callbook : Jean, N0SYS." "the French menu help"
+expect "$S/french.txt" "Indicatif (H=Aide, F=Menu) > " "the French callsign prompt"
+expect "$S/french.txt" "BBS :         N0BBS" "the French home BBS label"
+expect "$S/french.txt" "73 Pierre, merci d'avoir utilise le callbook de Testville." "M says farewell in French"
+if grep -qF "welcome to the callbook" "$S/french.txt"; then
+  echo "FAIL: the French user got the English greeting"; failures=$((failures + 1))
+fi
 
 echo "failures: $failures"
 [ "$failures" -eq 0 ]
