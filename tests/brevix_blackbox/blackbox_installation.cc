@@ -114,9 +114,12 @@ test_support::ProgramResult BlackboxInstallation::session(const std::string& cal
                                   dir_.at("bbs/pg/brevix")}) {
     run.argv.push_back(word);
   }
+  // faketime works by preloading a library, which AddressSanitizer refuses unless told
+  // that its run-time need not come first; the setting is ignored by other builds.
   run.environment = {{"DOS_DRIVE_M", (SOURCE_DIR / "messages").string()},
                      {"SAMAPI_REGISTRY", registry_file_},
-                     {"SAMAPI", std::nullopt}};
+                     {"SAMAPI", std::nullopt},
+                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   run.standard_input = lines;
   return test_support::run_program(run);
 }
