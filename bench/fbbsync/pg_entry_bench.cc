@@ -6,27 +6,23 @@
 // Usage: bench_pg_entry [STATIONS [REPETITIONS [WORK_DIRECTORY]]]
 //        (defaults 200,000, 200, a folder under the temporary directory; no "." in it,
 //        since brevix cuts its own path at the first one to find BREVIX.CFG)
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "bench/server_dialogue/timed_run.h"
+#include "bench/support/bench_callbook.h"
 #include "bench/support/synthetic_stations.h"
-#include "samapi/engine/callbook_writer.h"
+#include "bench/support/timed_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr double RATIO_LIMIT = 1.3;
-constexpr const char* PROBE_CALLSIGN = "K1ABC";
 constexpr const char* USER_CALLSIGN = "N0CALL";
 constexpr std::int16_t STATE_CALL = 1;
 
@@ -64,41 +60,12 @@ std::string bbs_white_pages(const std::string& callsign, const std::string& home
   return record;
 }
 
-samapi::StationEntry probe_station() {
-  samapi::StationEntry s;
-  s.callsign = PROBE_CALLSIGN;
-  s.licence_class = "E";
-  s.last_name = "SMITH";
-  s.first_name = "JOHN";
-  s.middle_initial = "Q";
-  s.street = "12 ELM ST";
-  s.city = "HARTFORD";
-  s.state = "CT";
-  s.zip_text = "06111";
-  s.grant = {2016, 3, 1};
-  s.expiry = {2034, 3, 1};
-  s.birth = {1958, 7, 4};
-  return s;
-}
-
-bool write_callbook(const std::string& directory, std::uint64_t stations) {
-  std::unique_ptr<samapi::CallbookWriter> writer = samapi::CallbookWriter::create(directory);
-  for (std::uint64_t i = 0; i < stations; ++i) writer->add_station(bench_support::synthetic_station(i));
-  writer->add_station(probe_station());
-  samapi::ReleaseInfo release;
-  release.version_stamp = "BENCH 2026-12-20\r\n";
-  std::string error;
-  if (writer->finish(release, error)) return true;
-  std::fprintf(stderr, "callbook write failed: %s\n", error.c_str());
-  return false;
-}
-
 struct Installation {
   fs::path root;
   fs::path state_file;
   std::vector<std::string> environment;
-  turn_bench::TimedRun entry;   // the PG entry in the BBS's pg directory
-  turn_bench::TimedRun direct;  // brevix beside its BREVIX.CFG
+  bench_support::TimedRun entry;   // the PG entry in the BBS's pg directory
+  bench_support::TimedRun direct;  // brevix beside its BREVIX.CFG
 };
 
 // A Linux BBS's fbb.conf and data files for a few hundred users with white pages, the
@@ -115,8 +82,8 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   const fs::path sam = root / "brx" / "sam";
   fs::create_directories(sam);
   write_file(root / "samapi.conf", "153 " + sam.string() + "\n");
-  if (!write_callbook(sam.string(), stations)) return false;
-  turn_bench::TimedResult korvel = turn_bench::timed_run({{bin + "/korvel", sam.string()}, sam.string(), at.environment});
+  if (!bench_support::write_bench_callbook(sam.string(), stations)) return false;
+  bench_support::TimedResult korvel = bench_support::timed_run({{bin + "/korvel", sam.string()}, sam.string(), at.environment});
   if (korvel.exit_code != 0) {
     std::fprintf(stderr, "korvel ended with %d:\n%s\n", korvel.exit_code, korvel.output.c_str());
     return false;
@@ -126,7 +93,7 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   write_file(bbs / "conf" / "fbb.conf", "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
                                         "name = Jean\nsysop = N0SYS\ndata = " + (bbs / "data").string() + "\n");
   std::string users = bbs_user(USER_CALLSIGN, "Jean");
-  std::string white_pages = bbs_white_pages(PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM");
+  std::string white_pages = bbs_white_pages(bench_support::PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM");
   for (std::uint64_t i = 0; i < 500; ++i) {
     const std::string callsign = bench_support::synthetic_station(i * 7).callsign;
     users += bbs_user(callsign, "OM");
@@ -152,7 +119,7 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
                                          (root / "brx" / "bbs").string() + "/\nBREVIX=" + (pg / "brevix").string() +
                                          "\nFBBSYNC=" + bin + "/fbbsync\n");
 
-  turn_bench::TimedResult sync = turn_bench::timed_run(
+  bench_support::TimedResult sync = bench_support::timed_run(
       {{bin + "/fbbsync", "--conf", (bbs / "conf" / "fbb.conf").string(), "--out", (root / "brx" / "bbs").string() + "/"},
        root.string(),
        at.environment});
@@ -160,7 +127,7 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
     std::fprintf(stderr, "fbbsync ended with %d:\n%s\n", sync.exit_code, sync.output.c_str());
     return false;
   }
-  const std::vector<std::string> turn = {USER_CALLSIGN, "5", "0", "0", PROBE_CALLSIGN};
+  const std::vector<std::string> turn = {USER_CALLSIGN, "5", "0", "0", bench_support::PROBE_CALLSIGN};
   at.entry = {{"./brevix"}, bbs_pg.string(), at.environment};
   at.direct = {{"./brevix"}, pg.string(), at.environment};
   at.entry.argv.insert(at.entry.argv.end(), turn.begin(), turn.end());
@@ -168,29 +135,9 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   return true;
 }
 
-// The 47-byte dialogue state of a user at the callsign prompt: the state number, no zip
-// page, name position -1, no names.
-std::string state_record(std::int16_t state) {
-  std::string record(47, '\0');
-  record[0] = static_cast<char>(state & 0xff);
-  record[1] = static_cast<char>((state >> 8) & 0xff);
-  record.replace(8, 4, "\xff\xff\xff\xff");
-  return record;
-}
-
-turn_bench::TimedResult turn(const turn_bench::TimedRun& run, const Installation& at) {
-  std::ofstream(at.state_file, std::ios::binary) << state_record(STATE_CALL);
-  return turn_bench::timed_run(run);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double mean(const std::vector<double>& values) {
-  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+bench_support::TimedResult turn(const bench_support::TimedRun& run, const Installation& at) {
+  std::ofstream(at.state_file, std::ios::binary) << bench_support::state_record(STATE_CALL);
+  return bench_support::timed_run(run);
 }
 
 }  // namespace
@@ -209,8 +156,8 @@ int main(int argc, char** argv) {
 
   // Both must show the same display, home BBS from the synced white pages included, or
   // the entry would be timed on a failing path.
-  const turn_bench::TimedResult entry = turn(at.entry, at);
-  const turn_bench::TimedResult direct = turn(at.direct, at);
+  const bench_support::TimedResult entry = turn(at.entry, at);
+  const bench_support::TimedResult direct = turn(at.direct, at);
   if (entry.output != direct.output || direct.output.find("Home BBS: W1BBS") == std::string::npos) {
     std::fprintf(stderr, "the turns differ or miss the station; entry (exit %d):\n%s\ndirect (exit %d):\n%s\n",
                  entry.exit_code, entry.output.c_str(), direct.exit_code, direct.output.c_str());
@@ -232,9 +179,9 @@ int main(int argc, char** argv) {
   std::printf("%d runs each, interleaved; times in ms, ratio of the PG entry to brevix alone (limit %.2f)\n",
               repetitions, RATIO_LIMIT);
   std::printf("%-14s %9s %9s\n", "", "median", "mean");
-  std::printf("%-14s %9.3f %9.3f\n", "brevix alone", median(direct_seconds) * 1e3, mean(direct_seconds) * 1e3);
-  std::printf("%-14s %9.3f %9.3f\n", "PG entry", median(entry_seconds) * 1e3, mean(entry_seconds) * 1e3);
-  std::printf("%-14s %9.2f %9.2f\n", "ratio", median(entry_seconds) / median(direct_seconds),
-              mean(entry_seconds) / mean(direct_seconds));
+  std::printf("%-14s %9.3f %9.3f\n", "brevix alone", bench_support::median(direct_seconds) * 1e3, bench_support::mean(direct_seconds) * 1e3);
+  std::printf("%-14s %9.3f %9.3f\n", "PG entry", bench_support::median(entry_seconds) * 1e3, bench_support::mean(entry_seconds) * 1e3);
+  std::printf("%-14s %9.2f %9.2f\n", "ratio", bench_support::median(entry_seconds) / bench_support::median(direct_seconds),
+              bench_support::mean(entry_seconds) / bench_support::mean(direct_seconds));
   return 0;
 }

@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "bench/server_dialogue/timed_run.h"
+#include "bench/support/bench_callbook.h"
 #include "bench/support/synthetic_stations.h"
-#include "samapi/engine/callbook_writer.h"
+#include "bench/support/timed_run.h"
 #include "tests/server_dialogue/index_files.h"
 
 namespace turn_bench {
@@ -19,23 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-samapi::StationEntry probe_station() {
-  samapi::StationEntry s;
-  s.callsign = PROBE_CALLSIGN;
-  s.licence_class = "E";
-  s.last_name = PROBE_LAST_NAME;
-  s.first_name = "JOHN";
-  s.middle_initial = "Q";
-  s.street = "12 ELM ST";
-  s.city = "HARTFORD";
-  s.state = "CT";
-  s.zip_text = PROBE_ZIP;
-  s.grant = {2016, 3, 1};
-  s.expiry = {2034, 3, 1};
-  s.birth = {1958, 7, 4};
-  return s;
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -43,22 +25,9 @@ void write_file(const fs::path& path, const std::string& bytes) {
 
 bool run_tool(const std::vector<std::string>& argv, const std::string& directory, const BenchInstallation& at,
               int expected_exit) {
-  TimedResult result = timed_run({argv, directory, at.environment});
+  bench_support::TimedResult result = bench_support::timed_run({argv, directory, at.environment});
   if (result.exit_code == expected_exit) return true;
   std::fprintf(stderr, "%s ended with %d, not %d\n", argv[0].c_str(), result.exit_code, expected_exit);
-  return false;
-}
-
-bool write_callbook(const std::string& directory, std::uint64_t stations) {
-  std::unique_ptr<samapi::CallbookWriter> writer = samapi::CallbookWriter::create(directory);
-  for (std::uint64_t i = 0; i < stations; ++i) writer->add_station(bench_support::synthetic_station(i));
-  // Added last, so it wins over a synthetic station that drew the same callsign.
-  writer->add_station(probe_station());
-  samapi::ReleaseInfo release;
-  release.version_stamp = "BENCH 2026-12-20\r\n";
-  std::string error;
-  if (writer->finish(release, error)) return true;
-  std::fprintf(stderr, "callbook write failed: %s\n", error.c_str());
   return false;
 }
 
@@ -69,7 +38,7 @@ std::vector<dialogue_fixtures::WhitePagesRow> white_pages_rows(std::uint64_t sta
   for (std::uint64_t i = 0; i < stations; i += 15) {
     rows.push_back({bench_support::synthetic_station(i).callsign, "N0BBS.#TEST.USA.NOAM"});
   }
-  rows.push_back({PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM"});
+  rows.push_back({bench_support::PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM"});
   return rows;
 }
 
@@ -90,7 +59,7 @@ bool build_installation(const std::string& root, std::uint64_t stations, BenchIn
                     "SAMAPI_REGISTRY=" + (base / "samapi.conf").string()};
   write_file(base / "samapi.conf", "153 " + at.sam_directory + "\n");
 
-  if (!write_callbook(at.sam_directory, stations)) return false;
+  if (!bench_support::write_bench_callbook(at.sam_directory, stations)) return false;
   if (!run_tool({std::string(SUITE_BIN_DIR) + "/korvel", at.sam_directory}, at.sam_directory, at, 0)) return false;
 
   fs::create_directories(base / "bbs" / "pg");

@@ -10,11 +10,6 @@
 
 namespace turn_bench {
 
-// The station every timed turn asks for, planted among the synthetic ones.
-constexpr const char* PROBE_CALLSIGN = "K1ABC";
-constexpr const char* PROBE_LAST_NAME = "SMITH";
-constexpr const char* PROBE_ZIP = "06111";
-
 struct BenchInstallation {
   std::string root;           // everything lives below it
   std::string sam_directory;  // callbook.sqlite, samdb*.dat, TROQZIP.DAT

@@ -5,18 +5,17 @@
 //
 // Usage: bench_dialogue_turns [STATIONS [REPETITIONS [WORK_DIRECTORY]]]
 //        (defaults 1,500,000, 200, a folder under the temporary directory)
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "bench/server_dialogue/bench_installation.h"
-#include "bench/server_dialogue/timed_run.h"
+#include "bench/support/bench_callbook.h"
+#include "bench/support/timed_run.h"
 
 namespace {
 
@@ -27,47 +26,27 @@ constexpr std::int16_t STATE_CALL = 1;
 constexpr std::int16_t STATE_LAST_NAME = 2;
 constexpr std::int16_t STATE_ZIP = 5;
 
-// The 47-byte dialogue state of a user sitting at a prompt: the state number, no zip
-// page, name position -1, no names.
-std::string state_record(std::int16_t state) {
-  std::string record(47, '\0');
-  record[0] = static_cast<char>(state & 0xff);
-  record[1] = static_cast<char>((state >> 8) & 0xff);
-  record.replace(8, 4, "\xff\xff\xff\xff");
-  return record;
-}
-
 struct Subject {
   const char* name;
-  turn_bench::TimedRun run;
+  bench_support::TimedRun run;
   std::string state_before;  // written before each run when not empty
   std::vector<double> seconds;
 };
 
-turn_bench::TimedResult run_subject(const Subject& subject, const BenchInstallation& at) {
+bench_support::TimedResult run_subject(const Subject& subject, const BenchInstallation& at) {
   if (!subject.state_before.empty()) std::ofstream(at.state_file, std::ios::binary) << subject.state_before;
-  return turn_bench::timed_run(subject.run);
+  return bench_support::timed_run(subject.run);
 }
 
 Subject brevix_turn(const char* name, const BenchInstallation& at, std::int16_t state, const std::string& line) {
-  Subject subject{name, {{"./brevix", "N0CALL", "5", "0", "0"}, at.pg_directory, at.environment}, state_record(state), {}};
+  Subject subject{name, {{"./brevix", "N0CALL", "5", "0", "0"}, at.pg_directory, at.environment}, bench_support::state_record(state), {}};
   if (!line.empty()) subject.run.argv.push_back(line);
   return subject;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double mean(const std::vector<double>& values) {
-  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
-
 // A turn that does not answer as intended would time the wrong path.
 bool check_turn(const Subject& subject, const BenchInstallation& at, const std::string& must_show) {
-  turn_bench::TimedResult result = run_subject(subject, at);
+  bench_support::TimedResult result = run_subject(subject, at);
   if (result.exit_code == 0 || result.exit_code == 1) {
     if (result.output.find(must_show) != std::string::npos) return true;
   }
@@ -94,14 +73,14 @@ int main(int argc, char** argv) {
   subjects.push_back({"sqlite3 shell",
                       {{"/usr/bin/sqlite3", "-readonly", database,
                         std::string("SELECT hex(record) FROM records WHERE callsign = CAST('") +
-                            turn_bench::PROBE_CALLSIGN + "' AS BLOB);"},
+                            bench_support::PROBE_CALLSIGN + "' AS BLOB);"},
                        at.root,
                        at.environment},
                       "",
                       {}});
-  subjects.push_back(brevix_turn("callsign turn", at, STATE_CALL, turn_bench::PROBE_CALLSIGN));
-  subjects.push_back(brevix_turn("zip page turn", at, STATE_ZIP, turn_bench::PROBE_ZIP));
-  subjects.push_back(brevix_turn("last-name turn", at, STATE_LAST_NAME, turn_bench::PROBE_LAST_NAME));
+  subjects.push_back(brevix_turn("callsign turn", at, STATE_CALL, bench_support::PROBE_CALLSIGN));
+  subjects.push_back(brevix_turn("zip page turn", at, STATE_ZIP, bench_support::PROBE_ZIP));
+  subjects.push_back(brevix_turn("last-name turn", at, STATE_LAST_NAME, bench_support::PROBE_LAST_NAME));
 
   if (!check_turn(subjects[0], at, "4B31414243") || !check_turn(subjects[1], at, "Home BBS: W1BBS") ||
       !check_turn(subjects[2], at, "Return for more") || !check_turn(subjects[3], at, "First name")) {
@@ -115,14 +94,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double peer_median = median(subjects[0].seconds);
-  const double peer_mean = mean(subjects[0].seconds);
+  const double peer_median = bench_support::median(subjects[0].seconds);
+  const double peer_mean = bench_support::mean(subjects[0].seconds);
   std::printf("%d runs each, interleaved; times in ms, ratios against the sqlite3 shell (limit %.2f)\n",
               repetitions, RATIO_LIMIT);
   std::printf("%-16s %9s %9s %13s %11s\n", "", "median", "mean", "median ratio", "mean ratio");
   for (const Subject& subject : subjects) {
-    const double m = median(subject.seconds);
-    const double a = mean(subject.seconds);
+    const double m = bench_support::median(subject.seconds);
+    const double a = bench_support::mean(subject.seconds);
     std::printf("%-16s %9.3f %9.3f %13.2f %11.2f\n", subject.name, m * 1e3, a * 1e3, m / peer_median,
                 a / peer_mean);
   }

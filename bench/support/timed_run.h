@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace turn_bench {
+namespace bench_support {
 
 struct TimedRun {
   std::vector<std::string> argv;  // argv[0] is the path executed
@@ -21,4 +21,4 @@ struct TimedResult {
 
 TimedResult timed_run(const TimedRun& run);
 
-}  // namespace turn_bench
+}  // namespace bench_support

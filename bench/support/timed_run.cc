@@ -1,5 +1,5 @@
 // The timed fork/exec/wait of one program run.
-#include "bench/server_dialogue/timed_run.h"
+#include "bench/support/timed_run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace turn_bench {
+namespace bench_support {
 
 namespace {
 
@@ -58,4 +58,4 @@ TimedResult timed_run(const TimedRun& run) {
   return result;
 }
 
-}  // namespace turn_bench
+}  // namespace bench_support
