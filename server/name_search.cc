@@ -4,11 +4,11 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
+#include "common/name_compare.h"
 #include "common/samapi_client.h"
 #include "platform/console.h"
 #include "server/callbook_request.h"
 #include "server/message_catalogue.h"
-#include "server/name_compare.h"
 #include "server/run_failure.h"
 #include "server/station_display.h"
 
@@ -27,15 +27,15 @@ using Reply = std::uint8_t[common::SAMAPI_RECORD_REPLY_SIZE];
 common::CallbookRecord entry_of(const std::uint8_t* reply) { return common::decode_callbook_record(reply + 4); }
 
 bool last_matches(const DialogueState& state, const common::CallbookRecord& entry) {
-  return compare_name(state.last_name, entry.last_name) == 0;
+  return common::compare_name(state.last_name, entry.last_name) == 0;
 }
 
 bool both_match(const DialogueState& state, const common::CallbookRecord& entry) {
-  return last_matches(state, entry) && compare_name(state.first_name, entry.first_name) == 0;
+  return last_matches(state, entry) && common::compare_name(state.first_name, entry.first_name) == 0;
 }
 
 bool all_three_match(const DialogueState& state, const common::CallbookRecord& entry) {
-  return both_match(state, entry) && compare_name(state.initial, entry.middle_initial) == 0;
+  return both_match(state, entry) && common::compare_name(state.initial, entry.middle_initial) == 0;
 }
 
 // Reads the entry at name_position into reply; false when the state holds no position,
@@ -172,8 +172,8 @@ int show_initial_matches(DialogueState& state) {
   if (!read_entry_at_position(state, reply, status)) return 0;
   while (status == 0) {
     common::CallbookRecord entry = entry_of(reply);
-    int by_initial = compare_name(state.initial, entry.middle_initial);
-    if (compare_name(state.last_name, entry.last_name) < 0 || compare_name(state.first_name, entry.first_name) < 0 ||
+    int by_initial = common::compare_name(state.initial, entry.middle_initial);
+    if (common::compare_name(state.last_name, entry.last_name) < 0 || common::compare_name(state.first_name, entry.first_name) < 0 ||
         by_initial < 0) {
       state.initial[0] = '\0';
       list_names(state);

@@ -13,11 +13,11 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
+#include "common/name_compare.h"
 #include "common/samapi_client.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"
-#include "samapi/engine/name_compare.h"
 #include "samapi/engine/sqlite_handle.h"
 
 namespace samapi {
@@ -248,7 +248,7 @@ class SqliteEngine final : public Engine {
   // The first entry at or after the key is therefore the match, or else the nearest.
   void find_last_name(const std::string& last, Reply& out) {
     const IndexEntry entry = seek_last(last);
-    const bool matches = entry.position > 0 && compare_name(last, entry.last) == 0;
+    const bool matches = entry.position > 0 && common::compare_name(last, entry.last) == 0;
     answer_entry(entry, matches ? STATUS_FOUND : STATUS_NOT_FOUND, out);
   }
 
@@ -258,11 +258,11 @@ class SqliteEngine final : public Engine {
     const IndexEntry after_key = seek_full(last, first);
     std::string candidate = last;
     IndexEntry entry = after_key;
-    while (entry.position > 0 && compare_name(last, entry.last) == 0) {
+    while (entry.position > 0 && common::compare_name(last, entry.last) == 0) {
       if (entry.last != candidate) {
         candidate = entry.last;
         entry = seek_full(candidate, first);
-      } else if (compare_name(first, entry.first) == 0) {
+      } else if (common::compare_name(first, entry.first) == 0) {
         return answer_entry(entry, STATUS_FOUND, out);
       } else {
         entry = seek_after_last(candidate);

@@ -1,7 +1,7 @@
 // Folding of source texts into record fields, zip texts and packed dates.
 #include <gtest/gtest.h>
 
-#include "samapi/engine/name_compare.h"
+#include "common/name_compare.h"
 #include "samapi/engine/station_text.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(NameCompare, KeyShorterSameLengthAndLonger) {
                {"", " ", 0},              {"", "A", -1},            {"B", "A", 1},
                {"JOHN", "JOHNNY", -1},    {"\xC0", "A", 1}};
   for (const Case& c : cases) {
-    const int result = samapi::compare_name(c.key, c.value);
+    const int result = common::compare_name(c.key, c.value);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.key << " / " << c.value;
   }
 }

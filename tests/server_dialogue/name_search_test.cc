@@ -7,7 +7,7 @@
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
-#include "server/name_compare.h"
+#include "common/name_compare.h"
 #include "server/name_search.h"
 #include "tests/server_dialogue/dialogue_fixture.h"
 
@@ -154,7 +154,7 @@ TEST(NameCompare, ShorterKeysMatchAValueThatGoesOnWithABlank) {
                  Case{"SMIT", "SMITH", -1}, Case{"SMITHSON", "SMITH", 1}, Case{"SMITH JR", "SMITH", 1},
                  Case{"", "", 0}, Case{"", " ", 0}, Case{"", "A", -1}, Case{"Q", "A", 1}, Case{"Q", "Z", -1},
                  Case{"B", " ", 1}, Case{"\xC4", "Z", 1}}) {
-    int order = compare_name(c.key, c.value);
+    int order = common::compare_name(c.key, c.value);
     EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.key << " / " << c.value;
   }
 }

@@ -1,10 +1,10 @@
-// The name comparison the name search walks by, used by the engine to decide whether
-// the entry it found matches the key it was given.
+// The name comparison the name search walks by. The callbook engine finds names with it
+// and the lookup server steps through the name index with it, so the two must agree.
 #pragma once
 
 #include <string_view>
 
-namespace samapi {
+namespace common {
 
 // Negative, 0 or positive, comparing characters as unsigned codes. Same length: the
 // ordinary comparison. A shorter key is compared, followed by one blank, with as many
@@ -12,4 +12,4 @@ namespace samapi {
 // value over the key's length, the value's end sorting first.
 int compare_name(std::string_view key, std::string_view value);
 
-}  // namespace samapi
+}  // namespace common

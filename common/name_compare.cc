@@ -1,7 +1,7 @@
 // compare_name: the key-against-value rule of the name search.
-#include "samapi/engine/name_compare.h"
+#include "common/name_compare.h"
 
-namespace samapi {
+namespace common {
 
 int compare_name(std::string_view key, std::string_view value) {
   // Beyond its end a text reads as NUL bytes, as a terminated text does in C; a shorter
@@ -20,4 +20,4 @@ int compare_name(std::string_view key, std::string_view value) {
   return 0;
 }
 
-}  // namespace samapi
+}  // namespace common
