@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/pinned_directory.h"
 
 namespace platform {
 
@@ -90,6 +91,7 @@ std::optional<std::string> resolve_dos_path(std::string_view path) {
 
   bool searching = true;  // false once a component is missing: nothing below it exists
   for (std::string_view component : split_components(rest)) {
+    if (std::optional<std::string> handle = pinned_handle_for(resolved)) resolved = *handle;
     std::string as_written = join(resolved, component);
     if (searching && !entry_exists(as_written)) {
       if (std::optional<std::string> entry = find_entry_ignoring_case(resolved, component)) {
@@ -100,6 +102,7 @@ std::optional<std::string> resolve_dos_path(std::string_view path) {
     }
     resolved = std::move(as_written);
   }
+  if (std::optional<std::string> handle = pinned_handle_for(resolved)) resolved = *handle;
   if (resolved.empty() && !path.empty()) resolved = ".";
   return resolved;
 }

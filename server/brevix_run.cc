@@ -10,6 +10,7 @@
 #include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/dos_path.h"
+#include "platform/pinned_directory.h"
 #include "platform/run_end.h"
 #include "server/bbs_init_file.h"
 #include "server/dialogue_state.h"
@@ -98,6 +99,10 @@ void brevix_run(int argc, const char* const* argv) {
     platform::end_run(EXIT_STAY);
   }
   if (turn_counter > LAST_TURN) platform::end_run(EXIT_DISCONNECT);
+  // The callbook, its date files and its zip index must come from one release even when
+  // a new one is swapped in while this turn runs; a directory that cannot be pinned is
+  // read by its path, and its absence is reported where a file of it is needed.
+  platform::pin_directory(config.sam_directory);
 
   DialogueState state;
   load_dialogue_state(state);

@@ -6,6 +6,7 @@
 #include "common/samapi_client.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/pinned_directory.h"
 #include "platform/run_end.h"
 #include "zipindex/distribute_records.h"
 #include "zipindex/index_file.h"
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     platform::console_write("\n\nNeed to supply SAM path as arguement.\n\n");
     platform::end_run(1);
   }
+  // The stamp and the records must come from one release even when a new one is
+  // swapped in during the build; otherwise the index would carry one release's stamp
+  // over another's record numbers, and the lookup server would accept it.
+  platform::pin_directory(argv[1]);
   const zipindex::VersionStamp stamp = zipindex::read_version_stamp(argv[1]);
 
   std::unique_ptr<zipindex::ZipBucketBlock> block = zipindex::ZipBucketBlock::allocate();

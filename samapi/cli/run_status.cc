@@ -1,14 +1,13 @@
 // samapi status: one line per loaded callbook with its id, directory, version stamp,
 // record count (asked of the callbook through the multiplex call) and whether the zip
 // index in its directory belongs to the release, as the lookup server would judge it.
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
+#include "common/stamp_line.h"
 #include "platform/console.h"
-#include "platform/dos_file.h"
 #include "platform/multiplex.h"
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
@@ -18,23 +17,8 @@ namespace samapi {
 
 namespace {
 
-// The first line of a file as the lookup server reads a version stamp: at most 19
-// bytes, its line end kept; nullopt when the file cannot be read.
-std::optional<std::string> first_line_of(const std::string& path) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  char line[20] = {};
-  if (!file) return std::nullopt;
-  if (!file->read_line(line, sizeof line)) return std::string();
-  return std::string(line);
-}
-
-std::string without_line_end(std::string stamp) {
-  while (!stamp.empty() && (stamp.back() == '\n' || stamp.back() == '\r')) stamp.pop_back();
-  return stamp;
-}
-
 const char* zip_index_state(const std::string& directory, const std::optional<std::string>& stamp) {
-  const std::optional<std::string> index_stamp = first_line_of(directory + "/TROQZIP.DAT");
+  const std::optional<std::string> index_stamp = common::read_stamp_line(directory + "/TROQZIP.DAT");
   if (!index_stamp) return "no zip index";
   return index_stamp == stamp ? "zip index current" : "zip index of another release";
 }
@@ -59,9 +43,9 @@ int run_status(const Arguments& args) {
     const common::SamapiRequest request = common::make_record_count_request();
     std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE] = {};
     platform::multiplex_request(id, request.bytes.data(), request.bytes.size(), reply, sizeof reply);
-    const std::optional<std::string> stamp = first_line_of(directory + "/samdb1.dat");
+    const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
     platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(),
-                             without_line_end(stamp.value_or("")).c_str(),
+                             common::without_line_end(stamp.value_or("")).c_str(),
                              static_cast<int>(common::load_i32(reply + 4)), zip_index_state(directory, stamp));
   }
   return EXIT_DONE;

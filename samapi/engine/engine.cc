@@ -15,6 +15,7 @@
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
 #include "common/samapi_client.h"
+#include "common/stamp_line.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"
@@ -62,6 +63,9 @@ struct Reply {
   }
 };
 
+constexpr int OPEN_ATTEMPTS = 5;
+constexpr const char* STAMP_FILE_NAME = "samdb1.dat";
+
 // A seek of the name index: the first entry, in index order, that meets the condition.
 std::string name_seek(const char* condition) {
   return std::string("SELECT position, number, last, first FROM names WHERE ") + condition +
@@ -71,6 +75,9 @@ std::string name_seek(const char* condition) {
 class SqliteEngine final : public Engine {
  public:
   static std::unique_ptr<SqliteEngine> open_database(const std::string& path);
+
+  // The version stamp the writer recorded in the database, without its line end.
+  const std::string& release_stamp() const { return release_stamp_; }
 
   void answer(const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
               std::size_t reply_size) override {
@@ -301,6 +308,7 @@ class SqliteEngine final : public Engine {
 
   Database database_;
   std::int32_t record_count_ = 0;
+  std::string release_stamp_;
   LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number", nullptr};
   std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
   LazyStatement by_number_{"SELECT record FROM records WHERE number = ?1", nullptr};
@@ -349,6 +357,10 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
+  Statement stamp = prepare(raw, "SELECT value FROM meta WHERE key = 'version_stamp'");
+  if (stamp && sqlite3_step(stamp.get()) == SQLITE_ROW && sqlite3_column_text(stamp.get(), 0) != nullptr) {
+    engine->release_stamp_ = common::without_line_end(reinterpret_cast<const char*>(sqlite3_column_text(stamp.get(), 0)));
+  }
   engine->database_ = std::move(database);
   return engine;
 }
@@ -361,7 +373,19 @@ std::unique_ptr<Engine> Engine::open(const std::string& sam_directory) {
   const std::string path = *directory + "/" + CALLBOOK_DATABASE_NAME;
   // SQLite would otherwise report a missing file only at the first query.
   if (!platform::file_exists(path)) return nullptr;
-  return SqliteEngine::open_database(path);
+  // SQLite opens a database by its real path: it turns the handle of a pinned directory
+  // back into a name, and a release swapped in at that moment would be opened in place
+  // of the pinned one. The database then carries another stamp than the samdb1.dat
+  // beside it, and is opened again. A directory whose stamps never agree is damaged,
+  // and its database is taken as it is.
+  std::unique_ptr<SqliteEngine> engine;
+  for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+    engine = SqliteEngine::open_database(path);
+    if (!engine) return nullptr;
+    const std::optional<std::string> stamp = common::read_stamp_line(*directory + "/" + STAMP_FILE_NAME);
+    if (!stamp || stamp->empty() || common::without_line_end(*stamp) == engine->release_stamp()) break;
+  }
+  return engine;
 }
 
 }  // namespace samapi

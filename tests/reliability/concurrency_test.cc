@@ -61,11 +61,11 @@ class ConcurrentDialogues : public ReleaseFixture {
   }
 };
 
-// Disabled while a known fault stands: a run opens the callbook at its first request
-// and reads samdb1.dat and the date files by path afterwards, so a release swapped in
-// between gives one release's record with the other's dates (about 4 runs in 10 show
-// it). Run it with --gtest_also_run_disabled_tests once runs are held to one release.
-TEST_F(ConcurrentDialogues, DISABLED_FiftyUsersDuringReleaseSwapsGetAnswersOfAReleaseInPlace) {
+// Named after the fault it caught: a run opened the callbook at its first request and
+// read samdb1.dat and the date files by path afterwards, so a release swapped in between
+// gave one release's record with the other's dates, and korvel could stamp an index with
+// one release over another's record numbers.
+TEST_F(ConcurrentDialogues, FiftyUsersDuringReleaseSwapsGetAnswersOfAReleaseInPlace) {
   std::vector<std::set<std::string>> allowed = allowed_answers();
   std::vector<Turn> turns = dialogue();
 

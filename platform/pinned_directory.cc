@@ -1,0 +1,93 @@
+// Pinning through an open directory handle and flock: readers hold a shared lock for
+// their whole run, the remover of a replaced release takes the exclusive lock first.
+#include "platform/pinned_directory.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/dos_path.h"
+
+namespace platform {
+
+namespace {
+
+struct Pin {
+  int handle = -1;
+  std::string resolved;  // the host path as resolve_dos_path gave it
+  std::string real;      // its real path
+  std::string handle_path;
+};
+
+Pin& pin() {
+  static Pin the_pin;
+  return the_pin;
+}
+
+// A removed directory keeps no link; a reader that locked it after its remover had
+// finished would find it empty and must open the path afresh.
+bool still_linked(int handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && status.st_nlink > 0;
+}
+
+constexpr int PIN_ATTEMPTS = 5;
+
+}  // namespace
+
+bool pin_directory(std::string_view path) {
+  release_pinned_directory();
+  std::optional<std::string> resolved = resolve_dos_path(path);
+  if (!resolved) return false;
+  for (int attempt = 0; attempt < PIN_ATTEMPTS; ++attempt) {
+    int handle = open(resolved->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return false;
+    if (flock(handle, LOCK_SH) == 0 && still_linked(handle)) {
+      char* real = realpath(resolved->c_str(), nullptr);
+      Pin& p = pin();
+      p.handle = handle;
+      p.resolved = *resolved;
+      p.real = real != nullptr ? real : *resolved;
+      p.handle_path = "/proc/self/fd/" + std::to_string(handle);
+      std::free(real);
+      return true;
+    }
+    close(handle);
+  }
+  return false;
+}
+
+std::optional<std::string> pinned_handle_for(std::string_view host_directory) {
+  const Pin& p = pin();
+  if (p.handle < 0 || host_directory.empty()) return std::nullopt;
+  if (host_directory == p.resolved || host_directory == p.real) return p.handle_path;
+  return std::nullopt;
+}
+
+bool remove_released_directory(const std::string& host_path, int wait_seconds) {
+  int handle = open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle >= 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+    while (flock(handle, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove_all(host_path, error);
+  if (handle >= 0) close(handle);
+  return !error;
+}
+
+void release_pinned_directory() {
+  Pin& p = pin();
+  if (p.handle >= 0) close(p.handle);
+  p = Pin();
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// A run reads one release of a directory that another program replaces whole, as the
+// SAM data directory is replaced by a new callbook release. Once pinned, every path into
+// the directory resolves through a handle opened at the pin, so a release swapped in
+// during the run changes nothing that the run reads; a shared lock on the handle keeps
+// the pinned release from being removed under the run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Pins a directory (a DOS or Linux path) for the rest of the run; false, with nothing
+// pinned, when it cannot be opened. One directory is pinned at a time; pinning again
+// replaces the earlier pin.
+bool pin_directory(std::string_view path);
+
+// The handle path ("/proc/self/fd/N") standing for a host directory path when that
+// path names the pinned directory, as resolved at the pin or as its real path.
+std::optional<std::string> pinned_handle_for(std::string_view host_directory);
+
+// For programs that remove a replaced release: waits until no run holds it pinned (at
+// most wait_seconds), then removes the directory and everything in it. False when
+// something could not be removed.
+bool remove_released_directory(const std::string& host_path, int wait_seconds);
+
+// For tests: drops the pin.
+void release_pinned_directory();
+
+}  // namespace platform
