@@ -5,19 +5,65 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "platform/pinned_directory.h"
+
 namespace samapi::import {
 
 namespace {
 
+// A lookup turn holds its release for milliseconds; a run that has held one this long
+// has hung, and the old release is removed all the same.
+constexpr int RELEASE_WAIT_SECONDS = 30;
+
 std::string without_trailing_slash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// The run that builds a release holds its directory locked until the release is in
+// place, so that the directories killed runs left behind can be told from those that
+// other runs are still building. A replaced release waiting for its lookup turns to end
+// is locked by them and by its remover.
+struct BuildingLock {
+  std::string path;
+  int handle = -1;
+};
+
+BuildingLock& building_lock() {
+  static BuildingLock lock;
+  return lock;
+}
+
+void let_go_of(const std::string& directory) {
+  BuildingLock& lock = building_lock();
+  if (lock.handle < 0 || lock.path != directory) return;
+  close(lock.handle);
+  lock = BuildingLock();
+}
+
+// Removes the OUT.new-XXXXXX directories beside out that nobody holds: what a killed
+// import, update or removal left behind.
+void remove_stale_siblings(const std::string& out) {
+  const std::filesystem::path target(out);
+  const std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
+  const std::string prefix = target.filename().string() + ".new-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(ec)) continue;
+    int handle = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) continue;
+    if (flock(handle, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(entry.path(), ec);
+    close(handle);
+  }
 }
 
 }  // namespace
@@ -28,6 +74,7 @@ bool is_directory(const std::string& path) {
 }
 
 std::string make_fresh_sibling(const std::string& out, std::string& error) {
+  remove_stale_siblings(without_trailing_slash(out));
   std::string pattern = without_trailing_slash(out) + ".new-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -35,11 +82,23 @@ std::string make_fresh_sibling(const std::string& out, std::string& error) {
     error = "cannot create a directory beside " + out + ": " + std::strerror(errno);
     return "";
   }
+  BuildingLock& lock = building_lock();
+  let_go_of(lock.path);
+  lock.handle = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock.handle >= 0 && flock(lock.handle, LOCK_EX) == 0) {
+    lock.path = name.data();
+  } else if (lock.handle >= 0) {
+    close(lock.handle);
+    lock.handle = -1;
+  }
   return name.data();
 }
 
 bool swap_into_place(const std::string& fresh, const std::string& out_path, std::string& error) {
   std::string out = without_trailing_slash(out_path);
+  // Once in place the release is read under shared locks; the builder's own lock gives
+  // way to one of those, and still keeps other runs from taking it for a stale one.
+  if (building_lock().path == fresh) flock(building_lock().handle, LOCK_SH);
   std::error_code ec;
   if (!std::filesystem::exists(out, ec)) {
     if (rename(fresh.c_str(), out.c_str()) == 0) return true;
@@ -73,8 +132,8 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
 }
 
 void remove_release(const std::string& directory) {
-  std::error_code ec;
-  std::filesystem::remove_all(directory, ec);
+  let_go_of(directory);
+  platform::remove_released_directory(directory, RELEASE_WAIT_SECONDS);
 }
 
 }  // namespace samapi::import

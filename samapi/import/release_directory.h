@@ -15,7 +15,8 @@ std::string make_fresh_sibling(const std::string& out, std::string& error);
 // old release is then removed), a plain rename when it does not.
 bool swap_into_place(const std::string& fresh, const std::string& out, std::string& error);
 
-// Removes a directory and everything in it (a release that could not be finished).
+// Removes a directory and everything in it: a release that could not be finished, or a
+// replaced one, once no lookup turn holds it any more.
 void remove_release(const std::string& directory);
 
 bool is_directory(const std::string& path);

@@ -248,6 +248,13 @@ TEST(ImportInterrupted, LeavesThePreviousReleaseIntact) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_STREQ(records[0].callsign, "W1OLD");
   }
+  // The next import clears what the killed ones left beside OUT, whole releases each,
+  // like this one of a run killed while it wrote.
+  scratch.write("OUT.new-Kq3xZ1/samdb1.dat", "HALF\r\n");
+  ASSERT_EQ(run_samapi({"import", "--uls", "small", "--release", "AGAIN", "OUT"}, scratch.path()).exit_code, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("OUT.new-", 0), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace
