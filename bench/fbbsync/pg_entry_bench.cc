@@ -113,11 +113,11 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
 
   const fs::path bbs_pg = bbs / "pg";
   fs::create_directories(bbs_pg);
-  fs::copy_file(source + "/tools/pg-entry/brevix", bbs_pg / "brevix");
+  fs::copy_file(bin + "/brevix-pg", bbs_pg / "brevix");
   fs::permissions(bbs_pg / "brevix", fs::perms::owner_all, fs::perm_options::add);
   write_file(bbs_pg / "brevix.conf", "FBBCONF=" + (bbs / "conf" / "fbb.conf").string() + "\nSYSDIR=" +
                                          (root / "brx" / "bbs").string() + "/\nBREVIX=" + (pg / "brevix").string() +
-                                         "\nFBBSYNC=" + bin + "/fbbsync\n");
+                                         "\nTAVOLD=" + bin + "/tavold\n");
 
   bench_support::TimedResult sync = bench_support::timed_run(
       {{bin + "/fbbsync", "--conf", (bbs / "conf" / "fbb.conf").string(), "--out", (root / "brx" / "bbs").string() + "/"},

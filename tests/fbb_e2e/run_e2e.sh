@@ -1,7 +1,8 @@
 #!/bin/bash
 # End-to-end test under the real Linux BBS: xfbbd on a free loopback port in a scratch
-# directory, brevix installed through the PG entry and fbbsync, a callbook imported
-# from a few ULS rows, and scripted telnet users holding a dialogue.
+# directory, brevix installed through the PG entry (which converts the BBS's files as
+# fbbsync does), a callbook imported from a few ULS rows, and scripted telnet users
+# holding a dialogue.
 # Usage: run_e2e.sh BIN_DIR SOURCE_DIR. Exit 77 (skipped) when the BBS is not installed.
 set -euo pipefail
 BIN=$(cd "${1:?usage: run_e2e.sh BIN_DIR SOURCE_DIR}" && pwd)
@@ -11,7 +12,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 if ! command -v xfbbd >/dev/null || ! command -v ss >/dev/null; then
   echo "SKIP: xfbbd (Debian package fbb) is not installed"; exit 77
 fi
-for program in brevix korvel tavold samapi fbbsync; do
+for program in brevix brevix-pg korvel tavold samapi fbbsync; do
   [ -x "$BIN/$program" ] || { echo "FAIL: $BIN/$program has not been built"; exit 1; }
 done
 
@@ -46,13 +47,16 @@ $SRC/messages/ENGLISH.TXT
 $SRC/messages/FRENCH.TXT
 CFG
 
-FBB_ASKINFO=NO "$HERE/setup.sh" "$S" "$PORT" "$SRC/tools/pg-entry/brevix" >"$S/setup.log" 2>&1 \
+# The PG entry goes into the BBS's pg directory under the name brevix.
+mkdir -p "$S/entry"
+ln -s "$BIN/brevix-pg" "$S/entry/brevix"
+FBB_ASKINFO=NO "$HERE/setup.sh" "$S" "$PORT" "$S/entry/brevix" >"$S/setup.log" 2>&1 \
   || { echo "FAIL: the BBS did not start"; cat "$S/setup.log"; exit 1; }
 cat >"$S/pg/brevix.conf" <<CONF
 FBBCONF=$S/conf/fbb.conf
 SYSDIR=$S/brx/bbs/
 BREVIX=$S/brx/pg/brevix
-FBBSYNC=$BIN/fbbsync
+TAVOLD=$BIN/tavold
 export SAMAPI_REGISTRY=$S/samapi.conf SAMAPI=153
 CONF
 

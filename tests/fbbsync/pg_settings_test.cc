@@ -1,0 +1,55 @@
+// Tests of the PG entry's settings file: the shell assignments a sysop writes, read
+// without a shell.
+#include "tools/pg-entry/pg_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(PgSettings, AssignmentsQuotesCommentsAndExports) {
+  test_support::ScratchDir scratch;
+  scratch.write("brevix.conf",
+                "# settings\n"
+                "FBBCONF=/srv/bbs/conf/fbb.conf\n"
+                "SYSDIR='/var/lib/brevix/my bbs/'   # quoted: it holds a blank\n"
+                "\n"
+                "BREVIX=\"/usr/lib/brevix/pg/brevix\"\n"
+                "export SAMAPI_REGISTRY=/srv/samapi.conf SAMAPI=153\n"
+                "OTHER=ignored\n");
+  pg_entry::PgSettings settings;
+  EXPECT_EQ(pg_entry::read_pg_settings(scratch.at("brevix.conf"), settings), 1);
+  EXPECT_EQ(settings.fbb_conf, "/srv/bbs/conf/fbb.conf");
+  EXPECT_EQ(settings.system_directory, "/var/lib/brevix/my bbs/");
+  EXPECT_EQ(settings.brevix, "/usr/lib/brevix/pg/brevix");
+  EXPECT_EQ(settings.tavold, "/usr/bin/tavold");  // the default stays
+  const std::map<std::string, std::string> exported = {{"SAMAPI", "153"}, {"SAMAPI_REGISTRY", "/srv/samapi.conf"}};
+  EXPECT_EQ(settings.exported, exported);
+}
+
+TEST(PgSettings, LinesThatAreNoAssignmentAreReportedAndTheRestTaken) {
+  const struct {
+    const char* line;
+  } refused[] = {{"FBBSYNC /usr/bin/fbbsync\n"}, {"=value\n"}, {"9LIVES=1\n"}, {"SYSDIR='/open\n"}, {"export\n"},
+                 {"echo $(id)\n"}};
+  for (const auto& c : refused) {
+    test_support::ScratchDir scratch;
+    scratch.write("brevix.conf", std::string(c.line) + "TAVOLD=/opt/tavold\n");
+    pg_entry::PgSettings settings;
+    platform::ConsoleCapture capture;
+    EXPECT_EQ(pg_entry::read_pg_settings(scratch.at("brevix.conf"), settings), 0) << c.line;
+    EXPECT_NE(capture.errors().find("line 1 is no NAME=value assignment"), std::string::npos) << c.line;
+    EXPECT_EQ(settings.tavold, "/opt/tavold") << c.line;
+  }
+}
+
+TEST(PgSettings, AMissingFileKeepsTheDefaults) {
+  pg_entry::PgSettings settings;
+  EXPECT_EQ(pg_entry::read_pg_settings("/nonexistent/brevix.conf", settings), -1);
+  EXPECT_EQ(settings.fbb_conf, "/etc/ax25/fbb/fbb.conf");
+  EXPECT_TRUE(settings.exported.empty());
+}
+
+}  // namespace

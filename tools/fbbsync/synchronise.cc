@@ -1,0 +1,114 @@
+// Converting the BBS's files one by one; a source that cannot be used leaves the
+// previous output in place.
+#include "tools/fbbsync/synchronise.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "tools/fbbsync/fbb_conf.h"
+#include "tools/fbbsync/init_srv.h"
+#include "tools/fbbsync/record_layouts.h"
+#include "tools/fbbsync/run_tavold.h"
+#include "tools/fbbsync/synced_file.h"
+
+namespace fbbsync {
+
+namespace {
+
+int read_whole(const std::string& path, std::string* bytes) {
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
+  if (!file) return 0;
+  bytes->clear();
+  char buffer[65536];
+  std::size_t got;
+  while ((got = file->read(buffer, sizeof buffer)) > 0) bytes->append(buffer, got);
+  return 1;
+}
+
+// Converts one record file of the BBS. Returns 1 when the output is current.
+int sync_records(const std::string& source, const std::string& output, std::size_t linux_size, std::size_t dos_size,
+                 std::string (*convert)(const std::string&), int* rewritten) {
+  *rewritten = 0;
+  if (output_is_current(source, output) == 1) return 1;
+  long long stamp = 0;
+  std::string bytes;
+  if (source_time(source, &stamp) == 0 || read_whole(source, &bytes) == 0) {
+    platform::error_printf("fbbsync: %s is missing; %s left as it was\n", source.c_str(), output.c_str());
+    return 0;
+  }
+  Layout layout = detect_layout(bytes, linux_size, dos_size);
+  if (layout == Layout::unknown) {
+    platform::error_printf("fbbsync: %s is truncated: %zu bytes is no whole number of %zu-byte records; %s left as it was\n",
+                           source.c_str(), bytes.size(), linux_size, output.c_str());
+    return 0;
+  }
+  const std::string converted = layout == Layout::linux_64bit ? convert(bytes) : bytes;
+  if (replace_output(output, converted, stamp) == 0) {
+    platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
+    return 0;
+  }
+  *rewritten = 1;
+  return 1;
+}
+
+int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
+  const std::string output = options.out + "INIT.SRV";
+  if (output_is_current(options.conf, output) == 1) return 1;
+  long long stamp = 0;
+  if (source_time(options.conf, &stamp) == 0 ||
+      replace_output(output, make_init_srv(settings, options.out), stamp) == 0) {
+    platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int sync_index(const SyncPaths& options, int data_rewritten) {
+  const std::string wp = options.out + "wp";
+  const std::string data = wp + "/TROQ_WP.DAT";
+  const std::string index = wp + "/TROQ_WP.NDX";
+  if (!platform::file_exists(data)) return 1;
+  if (data_rewritten == 0 && output_is_current(data, index) == 1) return 1;
+  long long stamp = 0;
+  if (source_time(data, &stamp) == 0) return 0;
+  if (run_tavold(options.tavold, wp) != 1) {
+    platform::error_printf("fbbsync: %s could not index %s; %s left as it was\n", options.tavold.c_str(), data.c_str(),
+                           index.c_str());
+    return 0;
+  }
+  return stamp_output(index, stamp);
+}
+
+}  // namespace
+
+int synchronise(const SyncPaths& options) {
+  if (options.out.size() > MAX_SYSTEM_DIRECTORY_LENGTH) {
+    platform::error_printf("fbbsync: %s is longer than %zu characters\n", options.out.c_str(),
+                           MAX_SYSTEM_DIRECTORY_LENGTH);
+    return 2;
+  }
+  FbbSettings settings;
+  if (read_fbb_settings(options.conf, settings) == 0) {
+    platform::error_printf("fbbsync: %s cannot be read; nothing synchronised\n", options.conf.c_str());
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(options.out + "wp", error);
+  std::string data_directory = settings.data_directory;
+  if (data_directory.back() != '/') data_directory += '/';
+
+  int all_current = sync_init_srv(options, settings);
+  int rewritten = 0;
+  all_current &= sync_records(data_directory + "inf.sys", options.out + "INF.SYS", LINUX_USER_RECORD_SIZE,
+                              DOS_USER_RECORD_SIZE, convert_user_records, &rewritten);
+  int wp_current = sync_records(data_directory + "wp/wp.sys", options.out + "wp/TROQ_WP.DAT", LINUX_WP_RECORD_SIZE,
+                                DOS_WP_RECORD_SIZE, convert_wp_records, &rewritten);
+  all_current &= wp_current;
+  all_current &= sync_index(options, rewritten);
+  return all_current == 1 ? 0 : 1;
+}
+
+}  // namespace fbbsync

@@ -1,0 +1,52 @@
+// The PG entry of the callbook service for the Linux BBS, installed in the BBS's pg
+// directory under the lower-case name brevix: it brings the suite's copies of the BBS's
+// files up to date, as fbbsync does, and then becomes brevix with the arguments the BBS
+// gave, unchanged. Doing both in one process spares every turn a shell and a second
+// program start.
+//
+// Settings: the file named by $BREVIX_PG_CONF, else brevix.conf beside the entry (a
+// BBS's own), else /etc/brevix/pg-entry.conf; see pg_settings.h for their form.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/run_end.h"
+#include "tools/fbbsync/synchronise.h"
+#include "tools/pg-entry/pg_settings.h"
+
+namespace {
+
+constexpr const char* SYSTEM_SETTINGS = "/etc/brevix/pg-entry.conf";
+
+pg_entry::PgSettings load_settings(const char* argv0) {
+  pg_entry::PgSettings settings;
+  const std::string own = platform::get_environment("BREVIX_PG_CONF").value_or(std::string(argv0) + ".conf");
+  if (pg_entry::read_pg_settings(own, settings) < 0) pg_entry::read_pg_settings(SYSTEM_SETTINGS, settings);
+  return settings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pg_entry::PgSettings settings = load_settings(argv[0]);
+  std::string out = settings.system_directory;
+  if (!out.empty() && out.back() != '/') out += '/';
+  // A failed sync leaves the previous copies in place and brevix runs on them; the
+  // reasons go to standard error, which the BBS keeps in its log, away from the user.
+  fbbsync::synchronise({settings.fbb_conf, out, settings.tavold});
+  platform::console_flush();
+
+  for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> arguments;
+  arguments.push_back(settings.brevix.data());
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  arguments.push_back(nullptr);
+  execv(settings.brevix.c_str(), arguments.data());
+  platform::error_printf("brevix PG entry: cannot start %s\n", settings.brevix.c_str());
+  platform::end_run(0);
+}
