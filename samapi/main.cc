@@ -23,7 +23,7 @@ constexpr const char* USAGE =
     "  update [--stage STAGE] DIR DAILY.zip ...\n"
     "                             apply daily licence files to the release in DIR\n"
     "  swap STAGE OUT             put the release built in STAGE in place of OUT\n"
-    "  generate --records N --seed S OUT\n"
+    "  generate --records N --seed S [--canada M] [--zip] [--daily NAME:K ...] OUT\n"
     "                             write a synthetic callbook in the licence file formats\n";
 
 struct Command {
