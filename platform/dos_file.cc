@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace platform {
 
@@ -27,32 +28,6 @@ const char* stdio_mode(FileMode mode) {
     case FileMode::append_binary: return "ab";
   }
   return "r";
-}
-
-// The directory part of a host path, for a temporary file beside it.
-std::string directory_of(const std::string& host_path) {
-  std::size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return host_path.substr(0, slash);
-}
-
-std::string name_of(const std::string& host_path) {
-  std::size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -77,6 +52,13 @@ std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
   }
   const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
   return std::unique_ptr<DosFile>(new DosFile(stream, std::move(*host_path), text));
+}
+
+std::unique_ptr<DosFile> DosFile::adopt(int descriptor, std::string host_path, FileMode mode) {
+  std::FILE* stream = fdopen(descriptor, stdio_mode(mode));
+  if (stream == nullptr) return nullptr;
+  const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
+  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(host_path), text));
 }
 
 // The next byte of a text-mode file as DOS reads it, or EOF: CR LF comes as LF, a CR
@@ -158,6 +140,14 @@ std::int64_t DosFile::length() {
   return static_cast<std::int64_t>(status.st_size);
 }
 
+bool DosFile::sync() {
+  if (stream_ == nullptr) return false;
+  bool ok = std::ferror(stream_) == 0;
+  if (std::fflush(stream_) != 0) ok = false;
+  if (fsync(fileno(stream_)) != 0) ok = false;
+  return ok;
+}
+
 bool DosFile::close() {
   if (stream_ == nullptr) return false;
   bool ok = std::ferror(stream_) == 0;
@@ -187,40 +177,67 @@ bool file_exists(std::string_view path) {
 }
 
 bool write_file_atomically(std::string_view path, std::string_view contents) {
-  std::optional<std::string> host_path = resolve_dos_path(path);
-  if (!host_path || host_path->empty()) return false;
-  const std::string directory = directory_of(*host_path);
-  std::string temporary = directory + "/." + name_of(*host_path) + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
+  std::unique_ptr<FileReplacement> replacement = FileReplacement::begin(path);
+  if (!replacement) return false;
+  if (!replacement->file().write(contents.data(), contents.size())) return false;
+  return replacement->commit();
+}
 
-  // mkstemp makes the file private; the new file gets the old file's permissions, or
-  // those of a newly created file.
-  mode_t permissions;
-  struct stat old_status;
-  if (stat(host_path->c_str(), &old_status) == 0) {
-    permissions = old_status.st_mode & 07777;
-  } else {
+namespace {
+
+// Opens a record file for update without following a final link; a file that is not
+// there is created, exclusively, so that a link planted in the same moment is refused
+// rather than followed.
+int open_record_for_update(const std::string& host_path) {
+  for (;;) {
+    int handle = ::open(host_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle >= 0 || errno != ENOENT) return handle;
     mode_t mask = umask(0);
     umask(mask);
-    permissions = 0666 & ~mask;
+    handle = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666 & ~mask);
+    if (handle >= 0 || errno != EEXIST) return handle;
   }
+}
 
-  bool ok = fchmod(fd, permissions) == 0 && write_all(fd, contents.data(), contents.size()) && fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = std::rename(temporary.c_str(), host_path->c_str()) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the directory; failing that is not an error
-  // of the write, which readers already see.
-  int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory_fd >= 0) {
-    fsync(directory_fd);
-    ::close(directory_fd);
-  }
+bool is_regular(int handle, off_t* size) {
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  *size = status.st_size;
   return true;
+}
+
+}  // namespace
+
+bool write_record_file(std::string_view path, const void* bytes, std::size_t size) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return false;
+  int handle = open_record_for_update(*host_path);
+  if (handle < 0) return false;
+  off_t old_size = 0;
+  bool ok = is_regular(handle, &old_size) &&
+            pwrite(handle, bytes, size, 0) == static_cast<ssize_t>(size);
+  // A longer file of old keeps its record first; what follows it is cut, never the record.
+  if (ok && old_size > static_cast<off_t>(size)) ok = ftruncate(handle, static_cast<off_t>(size)) == 0;
+  if (::close(handle) != 0) ok = false;
+  return ok;
+}
+
+long read_record_file(std::string_view path, void* bytes, std::size_t size) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return -1;
+  int handle = ::open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return -1;
+  off_t file_size = 0;
+  long got = -1;
+  if (is_regular(handle, &file_size)) {
+    ssize_t count;
+    do {
+      count = pread(handle, bytes, size, 0);
+    } while (count < 0 && errno == EINTR);
+    got = static_cast<long>(count);
+  }
+  ::close(handle);
+  return got;
 }
 
 }  // namespace platform

@@ -26,6 +26,9 @@ class DosFile {
   // Returns nullptr when the file cannot be opened.
   static std::unique_ptr<DosFile> open(std::string_view path, FileMode mode);
 
+  // Takes over an open descriptor (closed with the file); nullptr when it cannot.
+  static std::unique_ptr<DosFile> adopt(int descriptor, std::string host_path, FileMode mode);
+
   ~DosFile();
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
@@ -52,6 +55,9 @@ class DosFile {
   // Length of the file in bytes (binary files), or -1.
   std::int64_t length();
 
+  // Flushes and syncs to the disk; true when every write so far reached it.
+  bool sync();
+
   // Flushes and closes; true when every write reached the file. The destructor closes
   // too, silently.
   bool close();
@@ -74,8 +80,18 @@ bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 
-// Writes a whole file by way of a temporary file in the same directory, renamed over
-// the target only when complete, so that readers see the old file or the new one.
+// Writes a whole file by way of a temporary file in the same directory, synced and
+// renamed over the target only when complete, so that readers see the old file or the
+// new one (see replace_file.h).
 bool write_file_atomically(std::string_view path, std::string_view contents);
+
+// A small fixed-size record kept in a file of its own (the dialogue state), which other
+// runs may read at any moment. The file is opened without following a final symbolic
+// link and used only when it is a regular file. Writing overwrites the record in place
+// with one pwrite, creating the file (exclusively) only when it is absent, so that a
+// reader finds the old record or the new one, never a short file. Reading returns the
+// number of bytes read, or -1 when the file cannot be opened or is no regular file.
+bool write_record_file(std::string_view path, const void* bytes, std::size_t size);
+long read_record_file(std::string_view path, void* bytes, std::size_t size);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include "server/dialogue_state.h"
 
 #include <cstring>
-#include <memory>
 
 #include "common/le_bytes.h"
 #include "platform/console.h"
@@ -50,11 +49,10 @@ void write_state_file(const DialogueState& state) {
   const char* name = server_config().state_file_name;
   std::uint8_t bytes[DIALOGUE_STATE_SIZE];
   encode_dialogue_state(state, bytes);
-  auto file = platform::DosFile::open(name, platform::FileMode::write_binary);
-  if (!file) report_cannot_open(name);
-  bool written = file->write(bytes, sizeof bytes);
-  // A write that did not reach the disk leaves no complete record for the next turn.
-  if (!file->close() || !written) report_cannot_open(name);
+  // Other turns of the same user may read the file at this moment: the record is
+  // overwritten in place, never truncated first. A link or anything but a regular file
+  // in its place is refused, so no turn writes through a name planted there.
+  if (!platform::write_record_file(name, bytes, sizeof bytes)) report_cannot_open(name);
 }
 
 }  // namespace
@@ -102,11 +100,11 @@ void create_dialogue_state() {
 
 void load_dialogue_state(DialogueState& state) {
   const char* name = server_config().state_file_name;
-  auto file = platform::DosFile::open(name, platform::FileMode::read_binary);
-  if (!file) report_cannot_open(name);
   std::uint8_t bytes[DIALOGUE_STATE_SIZE];
   // A short record would leave the state to chance; it is no usable state file.
-  if (file->read(bytes, sizeof bytes) != sizeof bytes) report_cannot_open(name);
+  if (platform::read_record_file(name, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
+    report_cannot_open(name);
+  }
   state = decode_dialogue_state(bytes);
 }
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   path = directory + "\\TROQ_WP.NDX";
   platform::console_printf("Writing  %s\n\n", path.c_str());
-  wpindex::write_index(path, directory + wpindex::WHITE_PAGES_INDEX_TEMPORARY_NAME, list);
+  wpindex::write_index(path, list);
 
   platform::console_printf("Total Records          = %8ld\n", static_cast<long>(counts.total_records));
   platform::console_printf("North American Records = %8ld\n", static_cast<long>(counts.kept_records));

@@ -23,14 +23,13 @@ constexpr std::size_t RECORD_NUMBERS_PER_WRITE = 1024;
 // A failed write must not leave a broken index: the temporary file goes, the earlier
 // TROQZIP.DAT stays, and the run ends as a failure.
 [[noreturn]] void abandon_index_file(ZipIndexBuild& build) {
-  build.file.reset();
-  platform::remove_file(ZIP_INDEX_TEMPORARY_NAME);
+  build.replacement.reset();
   platform::error_printf("Cannot write file %s\n", ZIP_INDEX_FILE_NAME);
   platform::end_run(1);
 }
 
 void write_or_abandon(ZipIndexBuild& build, const void* bytes, std::size_t size) {
-  if (!build.file->write(bytes, size)) abandon_index_file(build);
+  if (!build.replacement->file().write(bytes, size)) abandon_index_file(build);
 }
 
 // Reads a bucket file's pairs into the chains, up to the first short read.
@@ -48,8 +47,8 @@ void chain_bucket_file(platform::DosFile& bucket_file, ZipChains& chains) {
 
 ZipIndexBuild create_index_file(const VersionStamp& stamp) {
   ZipIndexBuild build;
-  build.file = platform::DosFile::open(ZIP_INDEX_TEMPORARY_NAME, platform::FileMode::write_binary);
-  if (!build.file) {
+  build.replacement = platform::FileReplacement::begin(ZIP_INDEX_FILE_NAME);
+  if (!build.replacement) {
     platform::error_write("Cannot open fileTROQZIP.DAT\n");
     platform::end_run(1);
   }
@@ -67,7 +66,7 @@ int write_bucket_groups(ZipIndexBuild& build, ZipChains& chains, std::int32_t bu
   std::uint8_t start_entries[4 * ZIP_CODES_PER_BUCKET];
   std::uint8_t record_numbers[4 * RECORD_NUMBERS_PER_WRITE];
   std::size_t pending = 0;
-  if (!build.file->seek_to_end()) abandon_index_file(build);
+  if (!build.replacement->file().seek_to_end()) abandon_index_file(build);
   for (std::int32_t chain = 0; chain < ZIP_CODES_PER_BUCKET; ++chain) {
     common::store_i32(start_entries + 4 * chain, build.entry_count);
     for (std::int32_t node = chains.head(chain); node != NO_NODE; node = chains.node(node).next) {
@@ -80,7 +79,8 @@ int write_bucket_groups(ZipIndexBuild& build, ZipChains& chains, std::int32_t bu
     }
   }
   write_or_abandon(build, record_numbers, 4 * pending);
-  if (!build.file->seek(common::zip_start_entry_offset(ZIP_CODES_PER_BUCKET * bucket))) abandon_index_file(build);
+  const std::int64_t start_entries_at = common::zip_start_entry_offset(ZIP_CODES_PER_BUCKET * bucket);
+  if (!build.replacement->file().seek(start_entries_at)) abandon_index_file(build);
   write_or_abandon(build, start_entries, sizeof start_entries);
   chains.clear();
   return 1;
@@ -112,9 +112,7 @@ void build_index_file(const VersionStamp& stamp) {
     chains.reset();
     platform::remove_file(name);
   }
-  if (!build.file->close()) abandon_index_file(build);
-  build.file.reset();
-  if (!platform::rename_file(ZIP_INDEX_TEMPORARY_NAME, ZIP_INDEX_FILE_NAME)) abandon_index_file(build);
+  if (!build.replacement->commit()) abandon_index_file(build);
 }
 
 }  // namespace zipindex

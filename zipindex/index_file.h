@@ -1,27 +1,27 @@
 // Pass 2 of the zip index builder: TROQZIP.DAT written bucket file by bucket file, the
 // start-table entries and record-list groups of each bucket's thousand zip codes.
 //
-// The index is built as TROQZIP.TMP beside it and renamed over TROQZIP.DAT only when
-// complete and closed, so that a run that stops (killed, disk full) leaves the earlier
-// index in place rather than a truncated one. The finished file holds exactly the bytes
-// of common/zip_index_format.h.
+// The index is built in a temporary file of its own beside it (TROQZIP.DAT.new-XXXXXX,
+// removed by a later run when a killed one left it) and renamed over TROQZIP.DAT only
+// when complete and on the disk, so that a run that stops (killed, disk full, power cut)
+// leaves the earlier index in place rather than a truncated one. The finished file
+// holds exactly the bytes of common/zip_index_format.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos_file.h"
+#include "platform/replace_file.h"
 #include "zipindex/version_stamp.h"
 #include "zipindex/zip_chain.h"
 
 namespace zipindex {
 
 constexpr const char* ZIP_INDEX_FILE_NAME = "TROQZIP.DAT";
-constexpr const char* ZIP_INDEX_TEMPORARY_NAME = "TROQZIP.TMP";
 
 struct ZipIndexBuild {
-  std::unique_ptr<platform::DosFile> file;  // the temporary file
-  std::int32_t entry_count = 0;             // record numbers appended so far
+  std::unique_ptr<platform::FileReplacement> replacement;  // the temporary file
+  std::int32_t entry_count = 0;                           // record numbers appended so far
 };
 
 // Creates the temporary index in the current directory with the header (the stamp's

@@ -1,5 +1,8 @@
 // Linux renameat2 with RENAME_EXCHANGE does the swap; on a file system without it the
-// old release is renamed aside first, leaving a moment with no release at out.
+// old release is renamed aside first, leaving a moment with no release at out. Every
+// file of the new release is on the disk before the swap, and the swap itself (the
+// parent directory) before the old release is removed, so a power cut at any point
+// leaves one whole release.
 #include "samapi/import/release_directory.h"
 
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/pinned_directory.h"
+#include "platform/replace_file.h"
 
 namespace samapi::import {
 
@@ -99,9 +103,17 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
   // Once in place the release is read under shared locks; the builder's own lock gives
   // way to one of those, and still keeps other runs from taking it for a stale one.
   if (building_lock().path == fresh) flock(building_lock().handle, LOCK_SH);
+  if (!platform::sync_directory_contents(fresh)) {
+    error = "cannot write " + fresh + " to the disk: " + std::strerror(errno);
+    return false;
+  }
+  const std::string parent = platform::directory_of(out);
   std::error_code ec;
   if (!std::filesystem::exists(out, ec)) {
-    if (rename(fresh.c_str(), out.c_str()) == 0) return true;
+    if (rename(fresh.c_str(), out.c_str()) == 0) {
+      platform::sync_directory(parent);
+      return true;
+    }
     error = "cannot rename " + fresh + " to " + out + ": " + std::strerror(errno);
     return false;
   }
@@ -110,6 +122,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     return false;
   }
   if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
+    platform::sync_directory(parent);
     remove_release(fresh);  // now the old release
     return true;
   }
@@ -127,6 +140,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     rename(aside.c_str(), out.c_str());  // the old release goes back
     return false;
   }
+  platform::sync_directory(parent);
   remove_release(aside);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "tests/fbbsync/bbs_records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/sync_trace.h"
 
 namespace fbbsync_test {
 namespace {
@@ -74,6 +75,30 @@ TEST_F(FbbsyncRun, FirstTurnWritesEveryOutput) {
   EXPECT_EQ(wp.substr(32, 21), std::string("N0BBS.#TEST.USA.NOAM\0", 21));
   const std::string index = scratch.read("sys/wp/TROQ_WP.NDX");
   EXPECT_EQ(index, std::string("K6TEN\0\0\0\0\0\0W1AW\0\0\0\x01\0\0\0", 22));
+}
+
+// Each output reaches the disk before its rename and is stamped with its source's time
+// only once in place, so an output that a power cut left short never looks current.
+TEST_F(FbbsyncRun, OutputsAreSyncedBeforeTheirRenameAndStampedAfter) {
+  test_support::ProgramRun run;
+  run.argv = {test_support::built_program("fbbsync"), "--conf", scratch.at("conf/fbb.conf"), "--out", scratch.at("sys")};
+  test_support::SyncTrace trace = test_support::trace_syncs(run);
+  if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
+  ASSERT_EQ(trace.result.exit_code, 0) << trace.result.errors;
+  for (const char* output : {"sys/INIT.SRV", "sys/INF.SYS", "sys/wp/TROQ_WP.DAT", "sys/wp/TROQ_WP.NDX"}) {
+    const std::string target = scratch.at(output);
+    for (const std::string& fault : test_support::replacement_faults(trace, target)) ADD_FAILURE() << fault;
+    std::size_t renamed_at = trace.calls.size(), stamped_at = trace.calls.size();
+    for (std::size_t i = 0; i < trace.calls.size(); ++i) {
+      const test_support::TracedCall& call = trace.calls[i];
+      if (call.paths.empty() || call.paths.back() != target || !call.succeeded) continue;
+      if (call.name.rfind("rename", 0) == 0) renamed_at = i;
+      if (call.name == "utimensat") stamped_at = i;
+    }
+    EXPECT_LT(renamed_at, trace.calls.size()) << output;
+    EXPECT_LT(stamped_at, trace.calls.size()) << output << " never stamped";
+    EXPECT_GT(stamped_at, renamed_at) << output << " stamped before its rename";
+  }
 }
 
 TEST_F(FbbsyncRun, UnchangedSourcesAreNotRewritten) {

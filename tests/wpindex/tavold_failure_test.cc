@@ -6,16 +6,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/wpindex/white_pages_fixture.h"
 
 namespace wpindex_test {
 namespace {
+
+std::vector<std::string> entries_of(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class TavoldFailure : public ::testing::Test {
  protected:
@@ -38,26 +47,55 @@ TEST_F(TavoldFailure, IndexThatCannotBeReplaced) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(scratch.read("wp/TROQ_WP.NDX/keep"), "x");
   EXPECT_FALSE(scratch.exists("wp/TROQ_WP.$$$"));
+  EXPECT_EQ(entries_of(directory), (std::vector<std::string>{"TROQ_WP.DAT", "TROQ_WP.NDX"}));
 }
 
+// A directory the run may read but not write into: no temporary file can be created.
+// Root writes anywhere, so it runs without its capabilities.
 TEST_F(TavoldFailure, TemporaryFileThatCannotBeCreated) {
   scratch.write("wp/TROQ_WP.NDX", "earlier index");
-  scratch.make_dir("wp/TROQ_WP.$$$");
-  test_support::ProgramResult result = run_tavold({directory});
+  chmod(directory.c_str(), 0555);
+  test_support::ProgramRun run;
+  run.argv = {test_support::built_program("tavold"), directory};
+  if (geteuid() == 0) {
+    test_support::ProgramRun probe;
+    probe.argv = {"/usr/bin/setpriv", "--bounding-set=-all", "--", "/bin/true"};
+    if (test_support::run_program(probe).exit_code != 0) {
+      GTEST_SKIP() << "root cannot drop its capabilities here";
+    }
+    run.argv.insert(run.argv.begin(), {"/usr/bin/setpriv", "--bounding-set=-all", "--"});
+  }
+  test_support::ProgramResult result = test_support::run_program(run);
+  chmod(directory.c_str(), 0755);
   EXPECT_EQ(result.output, expected_until_writing() + "Unable to open output file\n\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(scratch.read("wp/TROQ_WP.NDX"), "earlier index");
+  EXPECT_EQ(entries_of(directory), (std::vector<std::string>{"TROQ_WP.DAT", "TROQ_WP.NDX"}));
 }
 
+// Writes fail at the file-size limit, with the signal that would end the run ignored.
 TEST_F(TavoldFailure, WriteErrorIsReportedAndKeepsEarlierIndex) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
   scratch.write("wp/TROQ_WP.NDX", "earlier index");
-  std::filesystem::create_symlink("/dev/full", scratch.at("wp/TROQ_WP.$$$"));
-  test_support::ProgramResult result = run_tavold({directory});
+  test_support::ProgramRun run;
+  run.argv = {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0 && exec \"$0\" \"$1\"", test_support::built_program("tavold"),
+              directory};
+  test_support::ProgramResult result = test_support::run_program(run);
   EXPECT_EQ(result.output, expected_until_writing() + "Unable to write output file\n\n");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(scratch.read("wp/TROQ_WP.NDX"), "earlier index");
-  EXPECT_FALSE(std::filesystem::is_symlink(scratch.at("wp/TROQ_WP.$$$")));
+  EXPECT_EQ(entries_of(directory), (std::vector<std::string>{"TROQ_WP.DAT", "TROQ_WP.NDX"}));
+}
+
+// A link planted where a temporary file of an earlier version went, or beside the
+// index under the name a run would pick, is never written through.
+TEST_F(TavoldFailure, PlantedLinksAreNotFollowed) {
+  scratch.write("victim", "victim");
+  std::filesystem::create_symlink(scratch.at("victim"), scratch.at("wp/TROQ_WP.$$$"));
+  std::filesystem::create_symlink(scratch.at("victim"), scratch.at("wp/TROQ_WP.NDX.new-AAAAAA"));
+  test_support::ProgramResult result = run_tavold({directory});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(scratch.read("victim"), "victim");
+  EXPECT_EQ(scratch.read("wp/TROQ_WP.NDX").size(), 22u);
 }
 
 // The data file is a pipe fed with distinct North American records until the reader,

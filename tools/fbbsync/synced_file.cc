@@ -8,8 +8,8 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace fbbsync {
 
@@ -51,16 +51,11 @@ int stamp_output(const std::string& output_path, long long stamp) {
 }
 
 int replace_output(const std::string& output_path, const std::string& contents, long long stamp) {
-  const std::string temporary = output_path + ".new";
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(temporary, platform::FileMode::write_binary);
-  if (!file) return 0;
-  bool ok = file->write(contents.data(), contents.size());
-  if (!file->close()) ok = false;
-  file.reset();
-  if (ok) ok = stamp_output(temporary, stamp) == 1;
-  if (ok) ok = platform::rename_file(temporary, output_path);
-  if (!ok) platform::remove_file(temporary);
-  return ok ? 1 : 0;
+  std::unique_ptr<platform::FileReplacement> replacement = platform::FileReplacement::begin(output_path);
+  if (!replacement || !replacement->file().write(contents.data(), contents.size()) || !replacement->commit()) return 0;
+  // Stamped only once in place: an output that a power cut left incomplete never
+  // carries its source's time, so the next run writes it again.
+  return stamp_output(output_path, stamp);
 }
 
 }  // namespace fbbsync

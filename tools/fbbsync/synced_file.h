@@ -14,8 +14,8 @@ int output_is_current(const std::string& source_path, const std::string& output_
 // The source's modification time, to be stamped on its output; 0 when it is missing.
 int source_time(const std::string& source_path, long long* nanoseconds);
 
-// Writes contents to output_path through a temporary file beside it, gives it the
-// modification time stamp (nanoseconds since the epoch) and renames it into place.
+// Writes contents to output_path through a temporary file beside it, synced and renamed
+// into place, then gives it the modification time stamp (nanoseconds since the epoch).
 // Returns 1, or 0 with the earlier output untouched.
 int replace_output(const std::string& output_path, const std::string& contents, long long stamp);
 
