@@ -1,6 +1,7 @@
 // Black-box runs of brevix in a scratch installation: arguments and files in, standard
 // output byte for byte, exit code and the state file out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -99,6 +100,41 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"french_user_gets_french_failure_report", {"N0CALL", "3", "0", "1"}, "",
                 "C:\\STATE\\N0CALL [F19]\n[F17]\n", 0, "", }),
     [](const ::testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+
+// Whatever stands in the state directory under the user's name (also in another case,
+// which the lookup finds) that is not a regular file is refused through the state file's
+// failure report, on the first turn and on later ones, and nothing is written through it.
+TEST(BrevixStateFile, RefusesLinksAndFilesThatAreNotRegular) {
+  namespace fs = std::filesystem;
+  struct Planted {
+    const char* name;
+    const char* entry;  // in bbs/STATE
+    void (*plant)(SpineTree&, const std::string& at);
+  };
+  const std::vector<Planted> cases = {
+      {"link_to_a_file", "N0CALL",
+       [](SpineTree& t, const std::string& at) { fs::create_symlink(t.dir().at("victim"), at); }},
+      {"lower_case_link", "n0call",
+       [](SpineTree& t, const std::string& at) { fs::create_symlink(t.dir().at("victim"), at); }},
+      {"dangling_link", "N0CALL",
+       [](SpineTree& t, const std::string& at) { fs::create_symlink(t.dir().at("created"), at); }},
+      {"fifo", "N0CALL", [](SpineTree&, const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"directory", "N0CALL", [](SpineTree&, const std::string& at) { fs::create_directory(at); }},
+  };
+  for (const Planted& c : cases) {
+    for (const char* turn : {"0", "3"}) {
+      SCOPED_TRACE(std::string(c.name) + " turn " + turn);
+      SpineTree tree;
+      tree.dir().write("victim", state_record(5) + "victim's own bytes");
+      c.plant(tree, tree.dir().at(std::string("bbs/STATE/") + c.entry));
+      test_support::ProgramResult result = tree.run({"N0CALL", turn, "0", "0", "c"});
+      EXPECT_EQ(result.output, MISSING_STATE);
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(tree.dir().read("victim"), state_record(5) + "victim's own bytes");
+      EXPECT_FALSE(tree.dir().exists("created"));
+    }
+  }
+}
 
 TEST(BrevixUsage, ShowsTheVersionOfALoadedCallbook) {
   SpineTree tree;
