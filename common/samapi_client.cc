@@ -1,65 +1,14 @@
-// Request builders and the multiplex call of the callbook interface client.
+// The multiplex call of the callbook interface client.
 #include "common/samapi_client.h"
 
 #include <cstring>
 #include <optional>
 
 #include "common/decimal.h"
-#include "common/le_bytes.h"
 #include "platform/environment.h"
 #include "platform/multiplex.h"
 
 namespace common {
-
-namespace {
-
-SamapiRequest make_request(std::uint8_t code) {
-  SamapiRequest request;
-  request.bytes[0] = code;
-  return request;
-}
-
-}  // namespace
-
-SamapiRequest make_version_request() { return make_request(SAMAPI_VERSION); }
-
-SamapiRequest make_record_count_request() { return make_request(SAMAPI_RECORD_COUNT); }
-
-SamapiRequest make_find_call_request(const char* callsign) {
-  SamapiRequest request = make_request(SAMAPI_FIND_CALL);
-  store_u16(&request.bytes[4], 0);
-  store_text(&request.bytes[6], callsign, 7);
-  return request;
-}
-
-SamapiRequest make_get_record_request(std::uint16_t selector, std::int32_t record_number) {
-  SamapiRequest request = make_request(SAMAPI_GET_RECORD);
-  store_u16(&request.bytes[4], selector);
-  store_i32(&request.bytes[6], record_number);
-  return request;
-}
-
-SamapiRequest make_find_name_request(std::uint16_t selector, const char* last_name, const char* first_name) {
-  SamapiRequest request = make_request(SAMAPI_FIND_NAME);
-  store_u16(&request.bytes[4], selector);
-  store_text(&request.bytes[6], last_name, 21);
-  store_text(&request.bytes[27], first_name, 12);
-  store_text(&request.bytes[39], "", 2);
-  return request;
-}
-
-SamapiRequest make_get_name_entry_request(std::int32_t position) {
-  SamapiRequest request = make_request(SAMAPI_GET_NAME_ENTRY);
-  store_u16(&request.bytes[4], 0);
-  store_i32(&request.bytes[6], position);
-  return request;
-}
-
-SamapiRequest make_zip_lookup_request(const char* zip_text) {
-  SamapiRequest request = make_request(SAMAPI_ZIP_LOOKUP);
-  store_text(&request.bytes[4], zip_text, 6);
-  return request;
-}
 
 std::uint16_t samapi_multiplex_id() {
   auto value = platform::get_environment("SAMAPI");

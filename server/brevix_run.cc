@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "common/le_bytes.h"
 #include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/dos_path.h"
@@ -46,7 +45,7 @@ int samapi_version() {
   require_samapi();
   std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
   if (common::samapi_call(common::make_version_request(), reply, sizeof reply) != 0) return 0;
-  return common::load_u16(reply + 4);
+  return common::decode_reply_version(reply);
 }
 
 // Without the four arguments every BBS passes there is no user to serve; no file is

@@ -1,7 +1,6 @@
 // Presence-tested requests to the callbook interface and the record count.
 #include "server/callbook_request.h"
 
-#include "common/le_bytes.h"
 #include "server/run_failure.h"
 
 namespace server {
@@ -21,7 +20,7 @@ std::uint8_t callbook_request_or_fail(const common::SamapiRequest& request, std:
 std::int32_t record_count() {
   std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
   callbook_request(common::make_record_count_request(), reply, sizeof reply);
-  return common::load_i32(reply + 4);
+  return common::decode_reply_count(reply);
 }
 
 }  // namespace server

@@ -49,7 +49,7 @@ int query_callsign(const char* line) {
     print_message_block(BLOCK_CALLSIGN_NOT_FOUND);
     return 0;
   }
-  show_record(common::decode_callbook_record(reply + 4));
+  show_record(common::decode_reply_record(reply));
   return 1;
 }
 

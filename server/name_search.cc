@@ -3,7 +3,6 @@
 #include "server/name_search.h"
 
 #include "common/callbook_record.h"
-#include "common/le_bytes.h"
 #include "common/name_compare.h"
 #include "common/samapi_client.h"
 #include "platform/console.h"
@@ -24,7 +23,7 @@ int seen_count = 0;
 
 using Reply = std::uint8_t[common::SAMAPI_RECORD_REPLY_SIZE];
 
-common::CallbookRecord entry_of(const std::uint8_t* reply) { return common::decode_callbook_record(reply + 4); }
+common::CallbookRecord entry_of(const std::uint8_t* reply) { return common::decode_reply_record(reply); }
 
 bool last_matches(const DialogueState& state, const common::CallbookRecord& entry) {
   return common::compare_name(state.last_name, entry.last_name) == 0;

@@ -32,7 +32,7 @@ void print_zip_station(std::int32_t record_number) {
   std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
   callbook_request_or_fail(common::make_get_record_request(common::SELECTOR_BREVIX_RECORD, record_number), reply,
                            sizeof reply);
-  common::CallbookRecord record = common::decode_callbook_record(reply + 4);
+  common::CallbookRecord record = common::decode_reply_record(reply);
   platform::console_printf("%6s %s %s %s\n", record.callsign, record.first_name, record.middle_initial,
                            record.last_name);
 }

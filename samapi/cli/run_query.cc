@@ -55,20 +55,20 @@ int run_query(const Arguments& args) {
     return EXIT_FAILURE_OR_USAGE;
   }
   std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE] = {};
-  if (request->bytes[0] == common::SAMAPI_ZIP_LOOKUP) {
+  if (request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_ZIP_LOOKUP) {
     const std::uint8_t status = common::samapi_call(*request, reply, common::SAMAPI_ZIP_REPLY_SIZE);
     print_status(status);
     if (status == 0) {
       char text[32] = {};
-      std::memcpy(text, reply + 4, sizeof text - 1);
+      std::memcpy(text, reply + common::REPLY_DATA_OFFSET, sizeof text - 1);
       platform::console_printf("zip information: %s\n", text);
     }
     return exit_code_for(status);
   }
   const std::uint8_t status = common::samapi_call(*request, reply, sizeof reply);
   print_status(status);
-  const bool carries_entry = status == 0 || (status == 1 && request->bytes[0] == common::SAMAPI_FIND_NAME);
-  if (carries_entry) print_record(common::decode_callbook_record(reply + 4));
+  const bool carries_entry = status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);
+  if (carries_entry) print_record(common::decode_reply_record(reply));
   return exit_code_for(status);
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "common/le_bytes.h"
 #include "common/samapi_client.h"
 #include "common/stamp_line.h"
 #include "platform/console.h"
@@ -46,7 +45,7 @@ int run_status(const Arguments& args) {
     const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
     platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(),
                              common::without_line_end(stamp.value_or("")).c_str(),
-                             static_cast<int>(common::load_i32(reply + 4)), zip_index_state(directory, stamp));
+                             static_cast<int>(common::decode_reply_count(reply)), zip_index_state(directory, stamp));
   }
   return EXIT_DONE;
 }
