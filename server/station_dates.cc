@@ -4,15 +4,15 @@
 
 #include <memory>
 
+#include "common/date_file_format.h"
 #include "common/le_bytes.h"
-#include "common/zip_index_format.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
 #include "server/server_config.h"
-#include "server/version_stamp.h"
+#include "server/release_stamp.h"
 
 namespace server {
 
@@ -28,7 +28,7 @@ std::unique_ptr<platform::DosFile> open_date_file(const char* file_name) {
   auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
   if (!file) return nullptr;
   char line[common::VERSION_STAMP_BUFFER];
-  read_stamp_line(*file, line, sizeof line);
+  common::read_stamp_line_from(*file, line, sizeof line);
   if (!check_version_stamp(line)) {
     platform::console_printf("%s ", path);
     print_message_block(BLOCK_STAMP_DIFFERS);
@@ -45,7 +45,7 @@ int current_year() { return platform::local_time_now().year; }
 int read_date_entry(const char* file_name, std::int32_t record_number, std::uint16_t& entry) {
   auto file = open_date_file(file_name);
   if (!file) return 0;
-  if (!file->seek(DATE_FILE_HEADER_SIZE + 2 * static_cast<std::int64_t>(record_number))) return 0;
+  if (!file->seek(common::packed_date_offset(record_number))) return 0;
   std::uint8_t bytes[2];
   if (file->read(bytes, sizeof bytes) != sizeof bytes) return 0;
   entry = common::load_u16(bytes);
@@ -57,12 +57,10 @@ int read_birth_day(std::int32_t record_number) {
   if (record_number < 0) return 0;
   auto file = open_date_file("\\samdbb.dat");
   if (!file) return 0;
-  std::int64_t group = record_number / 8;
-  int slot = static_cast<int>(record_number % 8);
-  if (!file->seek(DATE_FILE_HEADER_SIZE + static_cast<std::int64_t>(BIRTH_DAY_GROUP_SIZE) * group)) return 0;
-  std::uint8_t bytes[BIRTH_DAY_GROUP_SIZE];
+  if (!file->seek(common::birth_day_group_offset(record_number))) return 0;
+  std::uint8_t bytes[common::BIRTH_DAY_GROUP_SIZE];
   if (file->read(bytes, sizeof bytes) != sizeof bytes) return 0;
-  return (common::load_u16(bytes + slot) >> slot) & 0x1FF;
+  return common::decode_birth_day(bytes, static_cast<int>(record_number % 8));
 }
 
 int is_leap_year(int year) { return (year % 400 == 0 || (year % 4 == 0 && year % 100 != 0)) ? 1 : 0; }

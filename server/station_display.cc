@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/date_file_format.h"
 #include "common/samapi_client.h"
 #include "platform/console.h"
 #include "server/callbook_request.h"
@@ -31,12 +32,12 @@ void print_date(std::int16_t caption, int two_digit_year, int day_of_year, int (
 
 void print_dates(const common::CallbookRecord& record) {
   std::uint16_t entry = 0;
-  if (read_date_entry("\\samdbx.dat", record.record_number, entry) && (entry & 0x1FF) != 0) {
-    print_date(LABEL_EXPIRY_DATE, entry >> 9, entry & 0x1FF, widen_year_forward);
+  if (read_date_entry("\\samdbx.dat", record.record_number, entry) && common::packed_date_day(entry) != 0) {
+    print_date(LABEL_EXPIRY_DATE, common::packed_date_year(entry), common::packed_date_day(entry), widen_year_forward);
   }
   if (read_date_entry("\\samdbi.dat", record.record_number, entry)) {
-    int day = entry & 0x1FF;
-    int year = entry >> 9;
+    int day = common::packed_date_day(entry);
+    int year = common::packed_date_year(entry);
     if (day == SPECIAL_GRANT_DAY && year == SPECIAL_GRANT_YEAR) {
       print_message_block(BLOCK_SPECIAL_GRANT_DATE);
     } else if (day != 0) {

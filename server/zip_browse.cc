@@ -11,7 +11,7 @@
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
 #include "server/server_config.h"
-#include "server/version_stamp.h"
+#include "server/release_stamp.h"
 
 namespace server {
 
@@ -45,7 +45,7 @@ std::int16_t list_zip_page(std::int32_t zip_code, std::int16_t page_offset) {
   auto index = platform::DosFile::open(path, platform::FileMode::read_binary);
   if (!index) return 0;
   char line[common::VERSION_STAMP_BUFFER];
-  read_stamp_line(*index, line, sizeof line);
+  common::read_stamp_line_from(*index, line, sizeof line);
   if (!check_version_stamp(line)) {
     platform::console_printf("%s ", path);
     print_message_block(BLOCK_STAMP_DIFFERS);

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/replace_file.h"
-#include "zipindex/version_stamp.h"
+#include "zipindex/sam_stamp.h"
 #include "zipindex/zip_chain.h"
 
 namespace zipindex {

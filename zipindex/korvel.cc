@@ -10,7 +10,7 @@
 #include "platform/run_end.h"
 #include "zipindex/distribute_records.h"
 #include "zipindex/index_file.h"
-#include "zipindex/version_stamp.h"
+#include "zipindex/sam_stamp.h"
 #include "zipindex/zip_bucket.h"
 
 namespace {

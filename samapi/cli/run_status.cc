@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/samapi_client.h"
-#include "common/stamp_line.h"
+#include "common/version_stamp.h"
 #include "platform/console.h"
 #include "platform/multiplex.h"
 #include "samapi/cli/id_option.h"

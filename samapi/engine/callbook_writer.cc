@@ -10,6 +10,7 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
+#include "common/version_stamp.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -22,15 +23,18 @@ namespace samapi {
 
 namespace {
 
-constexpr std::size_t CALLSIGN_AT = 36, CALLSIGN_SIZE = 7;
-constexpr std::size_t LAST_AT = 45, LAST_SIZE = 21;
-constexpr std::size_t FIRST_AT = 66, FIRST_SIZE = 12;
-constexpr std::size_t INITIAL_AT = 78, INITIAL_SIZE = 2;
-constexpr std::size_t CITY_AT = 116, CITY_SIZE = 21;
-constexpr std::size_t STATE_AT = 137, STATE_SIZE = 3;
-constexpr std::size_t ZIP_TEXT_AT = 140, ZIP_TEXT_SIZE = 6;
+// The fields of an encoded record that numbering, the name index and the zip table
+// read back.
+using common::CallbookRecord;
+constexpr std::size_t CALLSIGN_AT = common::CALLBOOK_CALLSIGN_OFFSET, CALLSIGN_SIZE = sizeof CallbookRecord::callsign;
+constexpr std::size_t LAST_AT = common::CALLBOOK_LAST_NAME_OFFSET, LAST_SIZE = sizeof CallbookRecord::last_name;
+constexpr std::size_t FIRST_AT = common::CALLBOOK_FIRST_NAME_OFFSET, FIRST_SIZE = sizeof CallbookRecord::first_name;
+constexpr std::size_t INITIAL_AT = common::CALLBOOK_MIDDLE_INITIAL_OFFSET,
+                      INITIAL_SIZE = sizeof CallbookRecord::middle_initial;
+constexpr std::size_t CITY_AT = common::CALLBOOK_CITY_OFFSET, CITY_SIZE = sizeof CallbookRecord::city;
+constexpr std::size_t STATE_AT = common::CALLBOOK_STATE_OFFSET, STATE_SIZE = sizeof CallbookRecord::state;
+constexpr std::size_t ZIP_TEXT_AT = common::CALLBOOK_ZIP_TEXT_OFFSET, ZIP_TEXT_SIZE = common::CALLBOOK_ZIP_TEXT_WIDTH;
 constexpr std::size_t ZIP_INFORMATION_LIMIT = 31;
-constexpr std::size_t STAMP_TEXT_LIMIT = 17;
 
 // A station as it waits for numbering: its encoded record and its three dates.
 struct PendingStation {
@@ -96,7 +100,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
     std::string stamp_line = release.version_stamp;
     if (!stamp_line.empty() && stamp_line.back() != '\n') stamp_line += "\r\n";
     const std::size_t stamp_text_length = stamp_line.find_first_of("\r\n");
-    if (stamp_text_length == 0 || stamp_text_length > STAMP_TEXT_LIMIT ||
+    if (stamp_text_length == 0 || stamp_text_length > common::STAMP_TEXT_LIMIT ||
         stamp_line.find('\n') != stamp_line.size() - 1) {
       error = "the version stamp must be one line of 1 to 17 characters";
       return false;

@@ -15,7 +15,7 @@
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
 #include "common/samapi_client.h"
-#include "common/stamp_line.h"
+#include "common/version_stamp.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"

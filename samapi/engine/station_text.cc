@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "common/date_file_format.h"
+
 namespace samapi {
 
 namespace {
@@ -120,7 +122,7 @@ int day_of_year(const CivilDate& date) {
 std::uint16_t pack_date(const CivilDate& date) {
   const int day = day_of_year(date);
   if (day == 0) return 0;
-  return static_cast<std::uint16_t>(day | ((date.year % 100) << 9));
+  return common::encode_packed_date(date.year % 100, day);
 }
 
 std::string normalise_callsign(std::string_view text) {

@@ -9,7 +9,7 @@
 #include "samapi/import/release_build.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
-#include "samapi/import/version_stamp.h"
+#include "samapi/import/stamp_text.h"
 #include "samapi/import/zip_information_csv.h"
 
 namespace samapi {

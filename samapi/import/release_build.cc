@@ -2,10 +2,11 @@
 // the previous release behind.
 #include "samapi/import/release_build.h"
 
+#include "common/version_stamp.h"
 #include "platform/console.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/import/release_directory.h"
-#include "samapi/import/version_stamp.h"
+#include "samapi/import/stamp_text.h"
 
 namespace samapi::import {
 
@@ -20,7 +21,7 @@ bool build_release(LicenceStore& store, const std::map<std::string, std::string>
   for (const StationEntry& station : store.canadian_stations) writer->add_station(station);
   if (!store.zip_information.empty()) writer->set_zip_information(store.zip_information);
   ReleaseInfo release;
-  release.version_stamp = stamp_line(store.stamp);
+  release.version_stamp = common::stamp_line(store.stamp);
   release.manifest = manifest;
   // Incomplete licences (no licensee row) cannot become records; they are not kept.
   std::erase_if(store.licences, [](const Licence& l) { return !l.has_en; });

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/stamp_line.h"
+#include "common/version_stamp.h"
 #include "common/zip_index_format.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,5 +1,5 @@
-// Reading and showing the version stamp of samdb1.dat.
-#include "zipindex/version_stamp.h"
+// Reading and showing the version stamp of samdb1.dat for the zip index builder.
+#include "zipindex/sam_stamp.h"
 
 #include <memory>
 

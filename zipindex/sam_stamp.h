@@ -1,11 +1,11 @@
 // The version stamp of the SAM release that the zip index is built from: the first line
 // of samdb1.dat, copied to the head of TROQZIP.DAT so that the lookup server can refuse
-// an index of another release.
+// an index of another release. Its format is in common/version_stamp.h.
 #pragma once
 
 #include <string>
 
-#include "common/zip_index_format.h"
+#include "common/version_stamp.h"
 
 namespace zipindex {
 

@@ -1,12 +1,13 @@
 // Stamps are printable ASCII so that the stamp line compares byte for byte everywhere.
-#include "samapi/import/version_stamp.h"
+#include "samapi/import/stamp_text.h"
 
+#include "common/version_stamp.h"
 #include "samapi/import/uls_date.h"
 
 namespace samapi::import {
 
 bool check_stamp_text(const std::string& text, std::string& error) {
-  if (text.empty() || text.size() > STAMP_TEXT_LIMIT) {
+  if (text.empty() || text.size() > common::STAMP_TEXT_LIMIT) {
     error = "the release stamp \"" + text + "\" must be 1 to 17 characters (19 bytes with its CR LF)";
     return false;
   }
@@ -24,7 +25,5 @@ std::string default_stamp_text(std::int32_t weekly_date, std::size_t dailies) {
   if (dailies > 0) text += "+" + std::to_string(dailies);
   return text;
 }
-
-std::string stamp_line(const std::string& text) { return text + "\r\n"; }
 
 }  // namespace samapi::import
