@@ -16,6 +16,7 @@ int run_query(const Arguments& args);     // query CALL | --record N | --name LA
 int run_import(const Arguments& args);    // import --uls DIR|ZIP [--canada FILE] --release STAMP OUT
 int run_update(const Arguments& args);    // update [--stage STAGE] DIR l_am_XXX.zip ...
 int run_swap(const Arguments& args);      // swap STAGE OUT
+int run_refresh(const Arguments& args);   // refresh [--settings FILE] [--force]
 int run_generate(const Arguments& args);  // generate --records N --seed S OUT
 
 }  // namespace samapi

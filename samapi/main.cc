@@ -23,7 +23,9 @@ constexpr const char* USAGE =
     "  update [--stage STAGE] DIR DAILY.zip ...\n"
     "                             apply daily licence files to the release in DIR\n"
     "  swap STAGE OUT             put the release built in STAGE in place of OUT\n"
-    "  generate --records N --seed S [--canada M] [--zip] [--daily NAME:K ...] OUT\n"
+    "  refresh [--settings FILE] [--force]\n"
+    "                             download the licence files and swap in a checked release\n"
+    "  generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"
     "                             write a synthetic callbook in the licence file formats\n";
 
 struct Command {
@@ -34,7 +36,7 @@ struct Command {
 constexpr Command COMMANDS[] = {
     {"load", samapi::run_load},     {"unload", samapi::run_unload}, {"status", samapi::run_status},
     {"query", samapi::run_query},   {"import", samapi::run_import}, {"update", samapi::run_update},
-    {"swap", samapi::run_swap},
+    {"swap", samapi::run_swap},     {"refresh", samapi::run_refresh},
     {"generate", samapi::run_generate},
 };
 

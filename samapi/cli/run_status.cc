@@ -11,18 +11,10 @@
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
+#include "samapi/import/zip_index_state.h"
+#include "samapi/refresh/refresh_outcome.h"
 
 namespace samapi {
-
-namespace {
-
-const char* zip_index_state(const std::string& directory, const std::optional<std::string>& stamp) {
-  const std::optional<std::string> index_stamp = common::read_stamp_line(directory + "/TROQZIP.DAT");
-  if (!index_stamp) return "no zip index";
-  return index_stamp == stamp ? "zip index current" : "zip index of another release";
-}
-
-}  // namespace
 
 int run_status(const Arguments& args) {
   if (!args.empty()) {
@@ -37,6 +29,7 @@ int run_status(const Arguments& args) {
   for (const auto& [id, directory] : entries) {
     if (!platform::multiplex_presence(id)) {
       platform::console_printf("%u %s does not open\n", id, directory.c_str());
+      refresh::print_refresh_outcome(directory);
       continue;
     }
     const common::SamapiRequest request = common::make_record_count_request();
@@ -45,7 +38,9 @@ int run_status(const Arguments& args) {
     const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
     platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(),
                              common::without_line_end(stamp.value_or("")).c_str(),
-                             static_cast<int>(common::decode_reply_count(reply)), zip_index_state(directory, stamp));
+                             static_cast<int>(common::decode_reply_count(reply)),
+                             import::zip_index_state(directory, stamp));
+    refresh::print_refresh_outcome(directory);
   }
   return EXIT_DONE;
 }

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::size_t FLUSH_BYTES = 1 << 20;
 constexpr std::uint64_t DOMAIN_DAILY = 80;
+constexpr std::uint64_t MAX_WEEK = 5200;  // a century of weeklies keeps every date in four digits
 
 // A file written through a memory buffer that is handed on in large pieces.
 class BufferedFile {
@@ -102,7 +103,7 @@ int write_canada(const std::string& directory, const GenerateOptions& options, s
 int write_daily(const std::string& directory, const GenerateOptions& options, const UsLicenceFactory& factory,
                 std::size_t daily_index, std::uint64_t& next_new_index, std::string& error) {
   const DailyFile& daily = options.dailies[daily_index];
-  const std::int32_t day = weekly_reference_day() + static_cast<std::int32_t>(daily_index) + 1;
+  const std::int32_t day = factory.reference_day() + static_cast<std::int32_t>(daily_index) + 1;
   std::string rows[3];
   std::uint64_t stride = 1, start = 0;
   if (options.records > 0) {
@@ -166,6 +167,10 @@ int generate_callbook(const GenerateOptions& options, std::string& error) {
     error = "at most " + std::to_string(max_generated_canada_rows()) + " Canadian rows can be generated";
     return 0;
   }
+  if (options.week > MAX_WEEK) {
+    error = "at most week " + std::to_string(MAX_WEEK) + " can be generated";
+    return 0;
+  }
   std::uint64_t daily_changes = 0;
   for (const DailyFile& daily : options.dailies) {
     if (!valid_daily_name(daily.name)) {
@@ -192,9 +197,9 @@ int generate_callbook(const GenerateOptions& options, std::string& error) {
     return 0;
   }
 
-  UsLicenceFactory factory(options.seed, options.records);
+  UsLicenceFactory factory(options.seed, options.records, options.week);
   if (!write_weekly(directory, options, factory, error)) return 0;
-  const std::int32_t weekly_day = weekly_reference_day();
+  const std::int32_t weekly_day = factory.reference_day();
   if (options.zip) {
     std::vector<ZipMember> members;
     for (const char* name : {"EN.dat", "AM.dat", "HD.dat"}) members.push_back({name, directory + "/" + name, ""});

@@ -14,7 +14,7 @@ namespace samapi {
 namespace {
 
 constexpr const char* GENERATE_USAGE =
-    "usage: samapi generate --records N --seed S [--canada M] [--zip] [--daily NAME:K ...] OUT\n";
+    "usage: samapi generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n";
 
 // All digits, no sign, no overflow.
 std::optional<std::uint64_t> parse_count(std::string_view text) {
@@ -50,12 +50,13 @@ int run_generate(const Arguments& args) {
   for (std::size_t position = 0; position < args.size(); ++position) {
     const std::string& arg = args[position];
     bool has_value = position + 1 < args.size();
-    if (arg == "--records" || arg == "--seed" || arg == "--canada") {
+    if (arg == "--records" || arg == "--seed" || arg == "--canada" || arg == "--week") {
       std::optional<std::uint64_t> value = has_value ? parse_count(args[position + 1]) : std::nullopt;
       if (!value) return usage(arg + " needs a whole number");
       ++position;
       if (arg == "--records") options.records = *value, have_records = true;
       else if (arg == "--seed") options.seed = *value, have_seed = true;
+      else if (arg == "--week") options.week = *value;
       else options.canada_rows = *value;
     } else if (arg == "--zip") {
       options.zip = true;

@@ -59,14 +59,14 @@ char draw_vanity_type(RandomStream& random) {
   return 'C';
 }
 
-void set_active_dates(UsLicence& licence, RandomStream& random, std::int32_t grant_day) {
+void set_active_dates(UsLicence& licence, RandomStream& random, std::int32_t grant_day, std::int32_t reference) {
   licence.status = 'A';
   licence.grant_day = grant_day;
   licence.expiry_day = add_years(grant_day, 10);
   licence.cancel_day = -1;
   licence.effective_day = grant_day;
   if (random.chance(200)) {
-    auto since = static_cast<std::uint32_t>(weekly_reference_day() - grant_day);
+    auto since = static_cast<std::uint32_t>(reference - grant_day);
     licence.effective_day = grant_day + static_cast<std::int32_t>(random.below(since + 1));
   }
   licence.last_action_day = licence.effective_day;
@@ -74,10 +74,12 @@ void set_active_dates(UsLicence& licence, RandomStream& random, std::int32_t gra
 
 }  // namespace
 
-std::int32_t weekly_reference_day() { return day_number({2025, 12, 14}); }
+std::int32_t weekly_reference_day(std::uint64_t week) {
+  return day_number({2025, 12, 14}) + 7 * static_cast<std::int32_t>(week);
+}
 
-UsLicenceFactory::UsLicenceFactory(std::uint64_t seed, std::uint64_t records)
-    : seed_(seed), records_(records), calls_(seed) {}
+UsLicenceFactory::UsLicenceFactory(std::uint64_t seed, std::uint64_t records, std::uint64_t week)
+    : seed_(seed), records_(records), reference_(weekly_reference_day(week)), calls_(seed) {}
 
 std::uint64_t UsLicenceFactory::max_records() { return 10'000'000; }
 
@@ -156,7 +158,7 @@ UsLicence UsLicenceFactory::individual(std::uint64_t index, bool vanity) const {
     licence.has_previous_call = index < UsCallsignSpace::vanity_size();
     if (licence.has_previous_call) licence.previous_call = calls_.sequential(index);
   }
-  set_active_dates(licence, random, weekly_reference_day() - 1 - static_cast<std::int32_t>(random.below(3640)));
+  set_active_dates(licence, random, reference_ - 1 - static_cast<std::int32_t>(random.below(3640)), reference_);
   return licence;
 }
 
@@ -170,7 +172,7 @@ void UsLicenceFactory::fill_identifiers(UsLicence& licence, std::uint64_t index)
 
 UsLicence UsLicenceFactory::weekly(std::uint64_t index) const {
   RandomStream random(derive_key(seed_, DOMAIN_DATES, index));
-  const std::int32_t reference = weekly_reference_day();
+  const std::int32_t reference = reference_;
   UsLicence licence{};
   switch (role_of(index)) {
     case Role::active:
@@ -180,7 +182,9 @@ UsLicence UsLicenceFactory::weekly(std::uint64_t index) const {
       licence = individual(index, random.chance(100));
       licence.operator_class = draw_class(random, true);
       licence.status = 'E';
-      licence.grant_day = reference - 365 * 12 - 1 - static_cast<std::int32_t>(random.below(365 * 14));
+      // Twelve years hold up to three leap days: the expiry must still fall before the
+      // weekly's day, or the weekly would be dated after the dailies that follow it.
+      licence.grant_day = reference - 365 * 12 - 5 - static_cast<std::int32_t>(random.below(365 * 14));
       licence.expiry_day = add_years(licence.grant_day, 10);
       // The licence turns expired when the two-year grace after expiry runs out.
       licence.cancel_day = add_years(licence.expiry_day, 2) + 1;
@@ -224,7 +228,7 @@ UsLicence UsLicenceFactory::weekly(std::uint64_t index) const {
       bool same_holder = derive_key(seed_, DOMAIN_PAIR, index - 1) % 2 == 0;
       licence = individual(index, true);
       licence.vanity_type = same_holder ? 'B' : draw_vanity_type(random);
-      set_active_dates(licence, random, reference - 1 - static_cast<std::int32_t>(random.below(3000)));
+      set_active_dates(licence, random, reference - 1 - static_cast<std::int32_t>(random.below(3000)), reference);
       break;
     }
     case Role::pair_old: {

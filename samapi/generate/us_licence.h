@@ -11,9 +11,10 @@
 
 namespace samapi::generate {
 
-// The day the synthetic weekly file is "as of" (a Sunday): every date in it is fixed
-// against this day, never against the clock, so a seed always gives the same bytes.
-std::int32_t weekly_reference_day();
+// The day the synthetic weekly file of a week is "as of" (a Sunday; week 0 is
+// 2025-12-14, each later week seven days on): every date in it is fixed against this
+// day, never against the clock, so a seed always gives the same bytes.
+std::int32_t weekly_reference_day(std::uint64_t week);
 
 struct PersonName {
   std::string_view first;
@@ -57,10 +58,12 @@ struct UsLicence {
 
 class UsLicenceFactory {
  public:
-  // records: how many licences the weekly file holds (indices 0 to records - 1).
-  UsLicenceFactory(std::uint64_t seed, std::uint64_t records);
+  // records: how many licences the weekly file holds (indices 0 to records - 1); week:
+  // which weekly file of the same callsign space, dated weekly_reference_day(week).
+  UsLicenceFactory(std::uint64_t seed, std::uint64_t records, std::uint64_t week);
 
   static std::uint64_t max_records();
+  std::int32_t reference_day() const { return reference_; }
 
   // A licence of the weekly file.
   UsLicence weekly(std::uint64_t index) const;
@@ -83,6 +86,7 @@ class UsLicenceFactory {
 
   std::uint64_t seed_;
   std::uint64_t records_;
+  std::int32_t reference_;
   UsCallsignSpace calls_;
 };
 

@@ -89,6 +89,7 @@ int run_import(const Arguments& args) {
   if (!options.canada.empty()) manifest["source_canada"] = options.canada;
   if (!options.zip_info.empty()) manifest["source_zip_information"] = options.zip_info;
   if (options.include_inactive) manifest["include_inactive"] = "yes";
+  import::add_row_account(report, store.weekly_date, manifest);
 
   std::string licence_line;
   if (!import::build_release(store, manifest, options.out, licence_line, error)) return fail(error);

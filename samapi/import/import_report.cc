@@ -1,6 +1,8 @@
 // Formatting of the import account.
 #include "samapi/import/import_report.h"
 
+#include "samapi/import/uls_date.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -89,6 +91,18 @@ std::string ImportReport::summary() const {
   out += "total: " + format("%" PRId64, read) + " rows read = " + format("%" PRId64, used) + " used + " +
          format("%" PRId64, rejected) + " rejected + " + format("%" PRId64, filtered) + " filtered\n";
   return out;
+}
+
+void add_row_account(const ImportReport& report, std::int32_t licences_dated,
+                     std::map<std::string, std::string>& manifest) {
+  std::int64_t read = 0, rejected = 0;
+  for (const FileTally& tally : report.files()) {
+    read += tally.read;
+    rejected += tally.rejected;
+  }
+  manifest["rows_read"] = std::to_string(read);
+  manifest["rows_rejected"] = std::to_string(rejected);
+  if (licences_dated != 0) manifest["licences_dated"] = iso_date(licences_dated);
 }
 
 }  // namespace samapi::import

@@ -112,6 +112,9 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
   if (!std::filesystem::exists(out, ec)) {
     if (rename(fresh.c_str(), out.c_str()) == 0) {
       platform::sync_directory(parent);
+      // The lock goes with the directory, so that removing it later (a stage that was
+      // refused) lets go of it instead of waiting for this run's own lock.
+      if (building_lock().path == fresh) building_lock().path = out;
       return true;
     }
     error = "cannot rename " + fresh + " to " + out + ": " + std::strerror(errno);

@@ -105,6 +105,7 @@ int run_update(const Arguments& args) {
   std::map<std::string, std::string> manifest = {{"uls_weekly_date", import::iso_date(store.weekly_date)},
                                                  {"dailies_applied", applied_names},
                                                  {"updated_from", previous_stamp}};
+  import::add_row_account(report, release_date, manifest);
   std::string target = stage.empty() ? directory : stage;
   std::string licence_line;
   if (!import::build_release(store, manifest, target, licence_line, error)) return fail(error);

@@ -1,0 +1,225 @@
+// A try writes into a private temporary file beside the cached one; that file is
+// synced and renamed over the cached one only when the transfer ended cleanly and the
+// bytes received are the Content-Length the server announced, so a cut connection or a
+// lying server leaves the cached file as it was.
+#include "samapi/refresh/download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace samapi::refresh {
+
+namespace {
+
+// The weekly file is about 200 MB; a server sending far more is refused before the
+// disk fills.
+constexpr curl_off_t LARGEST_FILE = curl_off_t{4} << 30;
+constexpr long SLOWEST_BYTES_PER_SECOND = 1;
+
+struct Transfer {
+  int fd = -1;
+  std::int64_t written = 0;
+  bool write_failed = false;
+  // From the headers of the last response (a redirect's are dropped).
+  std::string etag, last_modified;
+  std::int64_t content_length = -1;
+};
+
+std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::size_t total = size * count, done = 0;
+  while (done < total) {
+    ssize_t n = write(transfer->fd, data + done, total - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      transfer->write_failed = true;
+      return 0;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  transfer->written += static_cast<std::int64_t>(total);
+  return total;
+}
+
+std::string header_value(const std::string& line, const char* name) {
+  std::size_t length = std::strlen(name);
+  if (line.size() <= length || strncasecmp(line.c_str(), name, length) != 0 || line[length] != ':') return {};
+  std::size_t begin = line.find_first_not_of(" \t", length + 1);
+  std::size_t end = line.find_last_not_of(" \t\r\n");
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
+  return line.substr(begin, end - begin + 1);
+}
+
+std::size_t read_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    transfer->etag.clear();
+    transfer->last_modified.clear();
+    transfer->content_length = -1;
+  }
+  if (std::string value = header_value(line, "ETag"); !value.empty()) transfer->etag = value;
+  if (std::string value = header_value(line, "Last-Modified"); !value.empty()) transfer->last_modified = value;
+  if (std::string value = header_value(line, "Content-Length"); !value.empty()) {
+    char* end = nullptr;
+    long long length = std::strtoll(value.c_str(), &end, 10);
+    if (end != nullptr && *end == '\0' && length >= 0) transfer->content_length = length;
+  }
+  return size * count;
+}
+
+bool sync_directory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+std::int64_t file_size(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return status.st_size;
+}
+
+struct TryResult {
+  DownloadOutcome::Result result = DownloadOutcome::Result::failed;
+  bool may_pass = true;  // worth another try
+  std::string message;
+  std::int64_t bytes = 0;
+};
+
+TryResult try_once(const RefreshSettings& settings, const std::string& url, const std::string& path,
+                   const std::string& directory, bool conditional, CacheEntry& entry) {
+  TryResult outcome;
+  std::string pattern = path + ".part-XXXXXX";
+  std::vector<char> temporary(pattern.begin(), pattern.end());
+  temporary.push_back('\0');
+  Transfer transfer;
+  transfer.fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (transfer.fd < 0) {
+    outcome.message = "cannot create a file in " + directory + ": " + std::strerror(errno);
+    outcome.may_pass = false;
+    return outcome;
+  }
+  CURL* curl = curl_easy_init();
+  curl_slist* headers = nullptr;
+  if (conditional && !entry.etag.empty()) headers = curl_slist_append(headers, ("If-None-Match: " + entry.etag).c_str());
+  if (conditional && !entry.last_modified.empty())
+    headers = curl_slist_append(headers, ("If-Modified-Since: " + entry.last_modified).c_str());
+  char curl_error[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.ca_file.c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.timeout_seconds));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, SLOWEST_BYTES_PER_SECOND);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeout_seconds));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, LARGEST_FILE);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "samapi-refresh");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curl_error);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
+  outcome.bytes = transfer.written;
+
+  bool complete = false;
+  if (transfer.write_failed) {
+    outcome.message = "cannot write " + path + ": " + std::strerror(errno);
+    outcome.may_pass = false;
+  } else if (code != CURLE_OK) {
+    outcome.message = std::string(curl_error[0] != '\0' ? curl_error : curl_easy_strerror(code));
+    // A certificate that does not verify, or a URL that cannot work, will not mend.
+    outcome.may_pass = code != CURLE_PEER_FAILED_VERIFICATION && code != CURLE_SSL_CACERT_BADFILE &&
+                       code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_URL_MALFORMAT &&
+                       code != CURLE_FILESIZE_EXCEEDED;
+    if (code == CURLE_PARTIAL_FILE) outcome.message = "cut short after " + std::to_string(transfer.written) + " bytes";
+  } else if (status == 304 && conditional) {
+    outcome.result = DownloadOutcome::Result::unchanged;
+  } else if (status != 200) {
+    outcome.message = "the server answered " + std::to_string(status);
+    outcome.may_pass = status >= 500;
+  } else if (transfer.content_length >= 0 && transfer.content_length != transfer.written) {
+    outcome.message = "cut short: " + std::to_string(transfer.written) + " of " +
+                      std::to_string(transfer.content_length) + " bytes";
+  } else {
+    complete = true;
+  }
+  if (complete && fsync(transfer.fd) != 0) {
+    outcome.message = "cannot sync " + path + ": " + std::strerror(errno);
+    complete = false;
+  }
+  if (close(transfer.fd) != 0 && complete) {
+    outcome.message = "cannot write " + path + ": " + std::strerror(errno);
+    complete = false;
+  }
+  if (complete && rename(temporary.data(), path.c_str()) != 0) {
+    outcome.message = "cannot rename the download to " + path + ": " + std::strerror(errno);
+    complete = false;
+  }
+  if (!complete) {
+    unlink(temporary.data());
+    return outcome;
+  }
+  sync_directory(directory);
+  outcome.result = DownloadOutcome::Result::fetched;
+  entry = CacheEntry{url, transfer.etag, transfer.last_modified, transfer.written, 0};
+  return outcome;
+}
+
+}  // namespace
+
+CurlSession::CurlSession() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlSession::~CurlSession() { curl_global_cleanup(); }
+
+DownloadOutcome download_file(const RefreshSettings& settings, const std::string& url,
+                              const std::string& cache_directory, const std::string& name, CacheEntry& entry) {
+  const std::string path = cache_directory + "/" + name;
+  // Only a cached file that is still the one the record describes may be kept.
+  const bool conditional = entry.url == url && file_size(path) == entry.size &&
+                           (!entry.etag.empty() || !entry.last_modified.empty());
+  DownloadOutcome outcome;
+  auto start = std::chrono::steady_clock::now();
+  int wait_seconds = settings.retry_seconds;
+  for (outcome.tries = 1; outcome.tries <= DOWNLOAD_TRIES; ++outcome.tries) {
+    TryResult result = try_once(settings, url, path, cache_directory, conditional, entry);
+    outcome.result = result.result;
+    outcome.message = result.message;
+    outcome.bytes = result.bytes;
+    if (result.result != DownloadOutcome::Result::failed || !result.may_pass || outcome.tries == DOWNLOAD_TRIES)
+      break;
+    platform::error_printf("  %s: %s; trying again in %d s\n", name.c_str(), result.message.c_str(), wait_seconds);
+    std::this_thread::sleep_for(std::chrono::seconds(wait_seconds));
+    wait_seconds *= 2;
+  }
+  outcome.tries = std::min(outcome.tries, DOWNLOAD_TRIES);
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return outcome;
+}
+
+}  // namespace samapi::refresh

@@ -1,0 +1,25 @@
+// The checks a new release must pass before it replaces the live one. Each gives an
+// empty text when it passes, or the one-line reason for refusing the release.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "samapi/refresh/release_facts.h"
+
+namespace samapi::refresh {
+
+// Reads every member of a zip archive to its end, so that libzip checks each one's CRC
+// and the archive's own structure.
+std::string check_archive_integrity(const std::string& path);
+
+// The staged release must keep at least min_percent of the live release's records.
+std::string check_records_kept(const ReleaseFacts& stage, const std::optional<ReleaseFacts>& live, int min_percent);
+
+// The run that built the stage may reject at most max_percent of the rows it read.
+std::string check_rows_rejected(const ReleaseFacts& stage, int max_percent);
+
+// The stage's TROQZIP.DAT must carry the stage's stamp.
+std::string check_zip_index(const std::string& stage);
+
+}  // namespace samapi::refresh

@@ -1,0 +1,93 @@
+// The record is "key = value" lines, rewritten whole by the one atomic replacement
+// path; line ends inside a reason are flattened so that it stays one line.
+#include "samapi/refresh/refresh_outcome.h"
+
+#include <ctime>
+#include <fstream>
+#include <map>
+
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "samapi/refresh/release_facts.h"
+
+namespace samapi::refresh {
+
+namespace {
+
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+std::int64_t to_seconds(const std::string& text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Whole days from the licence date (YYYYMMDD) to the UTC day of now.
+long days_since(std::int32_t date_key, std::int64_t now) {
+  std::tm date{};
+  date.tm_year = date_key / 10000 - 1900;
+  date.tm_mon = date_key / 100 % 100 - 1;
+  date.tm_mday = date_key % 100;
+  std::time_t start = timegm(&date);
+  return static_cast<long>((now - static_cast<std::int64_t>(start)) / 86400);
+}
+
+}  // namespace
+
+std::string outcome_path(const std::string& live) {
+  std::string path = live;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path + ".last-refresh";
+}
+
+std::string utc_time_text(std::int64_t unix_seconds) {
+  std::time_t time = static_cast<std::time_t>(unix_seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
+bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcome) {
+  std::string text = "time = " + std::to_string(outcome.time) + "\nresult = " + one_line(outcome.result) +
+                     "\nreason = " + one_line(outcome.reason) + "\nrelease = " + one_line(outcome.release) + "\n";
+  return platform::write_file_atomically(outcome_path(live), text);
+}
+
+std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
+  std::ifstream file(outcome_path(live));
+  if (!file) return std::nullopt;
+  std::map<std::string, std::string> fields;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::size_t equals = line.find(" = ");
+    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 3);
+  }
+  if (!fields.count("result")) return std::nullopt;
+  return RefreshOutcome{to_seconds(fields["time"]), fields["result"], fields["reason"], fields["release"]};
+}
+
+void print_refresh_outcome(const std::string& live) {
+  std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
+  if (!outcome) return;
+  std::string line = "    last refresh " + utc_time_text(outcome->time) + ": " + outcome->result;
+  if (!outcome->reason.empty()) line += ", " + outcome->reason;
+  std::optional<ReleaseFacts> facts = read_release_facts(live);
+  if (facts && facts->licences_dated != 0) {
+    long age = days_since(facts->licences_dated, static_cast<std::int64_t>(std::time(nullptr)));
+    std::string date = std::to_string(facts->licences_dated);
+    line += "; licences of " + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", " +
+            std::to_string(age) + (age == 1 ? " day" : " days") + " old";
+  }
+  platform::console_write(line + "\n");
+}
+
+}  // namespace samapi::refresh

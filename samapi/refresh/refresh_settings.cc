@@ -1,0 +1,106 @@
+// Values are taken as written after the '=' (blanks around key and value trimmed), so a
+// URL with '$' or quotes means what it says.
+#include "samapi/refresh/refresh_settings.h"
+
+#include <cerrno>
+#include <fstream>
+
+namespace samapi::refresh {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  std::size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool parse_number(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= low && value <= high;
+}
+
+// Sets one key; false with a message for an unknown key or a bad value.
+bool apply(RefreshSettings& settings, const std::string& key, const std::string& value, std::string& problem) {
+  std::string* text = key == "LIVE"             ? &settings.live
+                      : key == "CACHE"          ? &settings.cache
+                      : key == "ULS_WEEKLY_URL" ? &settings.uls_weekly_url
+                      : key == "ULS_DAILY_URL"  ? &settings.uls_daily_url
+                      : key == "ISED_URL"       ? &settings.ised_url
+                      : key == "CA_FILE"        ? &settings.ca_file
+                                                : nullptr;
+  if (text != nullptr) {
+    bool may_be_empty = key == "ISED_URL" || key == "CA_FILE";
+    if (value.empty() && !may_be_empty) {
+      problem = key + " needs a value";
+      return false;
+    }
+    if (key == "ULS_DAILY_URL" && value.find("%a") == std::string::npos) {
+      problem = "ULS_DAILY_URL needs %a where the day (mon ... sun) goes";
+      return false;
+    }
+    *text = value;
+    return true;
+  }
+  struct Limit {
+    const char* key;
+    long low, high;
+    int* target;
+  };
+  const Limit limits[] = {{"MIN_KEPT_PERCENT", 0, 100, &settings.min_kept_percent},
+                          {"MAX_REJECTED_PERCENT", 0, 100, &settings.max_rejected_percent},
+                          {"TIMEOUT_SECONDS", 1, 3600, &settings.timeout_seconds},
+                          {"RETRY_SECONDS", 0, 3600, &settings.retry_seconds}};
+  long number = 0;
+  for (const Limit& limit : limits) {
+    if (key != limit.key) continue;
+    if (!parse_number(value, limit.low, limit.high, number)) {
+      problem = key + " must be a whole number from " + std::to_string(limit.low) + " to " + std::to_string(limit.high);
+      return false;
+    }
+    *limit.target = static_cast<int>(number);
+    return true;
+  }
+  if (key == "ID") {
+    if (!parse_number(value, 1, 255, number)) {
+      problem = "ID must be a multiplex id from 1 to 255";
+      return false;
+    }
+    settings.id = static_cast<std::uint16_t>(number);
+    return true;
+  }
+  problem = "unknown setting \"" + key + "\"";
+  return false;
+}
+
+}  // namespace
+
+bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    if (!path_given && errno == ENOENT) return true;
+    error = "cannot read the settings file " + path;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    std::string content = trimmed(line);
+    if (content.empty() || content[0] == '#') continue;
+    std::size_t equals = content.find('=');
+    std::string problem = "not a KEY=VALUE line";
+    if (equals == std::string::npos ||
+        !apply(settings, trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)), problem)) {
+      error = path + " line " + std::to_string(number) + ": " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace samapi::refresh

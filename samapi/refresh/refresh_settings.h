@@ -1,0 +1,32 @@
+// The settings of `samapi refresh`: where the live release and the download cache are,
+// where the licence files come from, and the limits a new release must meet. Read from
+// a file of KEY=VALUE lines with '#' comments, taken literally, never through a shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace samapi::refresh {
+
+constexpr const char* DEFAULT_SETTINGS_PATH = "/etc/brevix/refresh.conf";
+
+struct RefreshSettings {
+  std::string live = "/var/lib/brevix/sam";
+  std::uint16_t id = 153;
+  std::string cache = "/var/cache/brevix";
+  std::string uls_weekly_url = "https://data.fcc.gov/download/pub/uls/complete/l_amat.zip";
+  std::string uls_daily_url = "https://data.fcc.gov/download/pub/uls/daily/l_am_%a.zip";  // %a: mon ... sun
+  std::string ised_url = "https://apc-cap.ic.gc.ca/datafiles/amateur_delim.zip";      // empty: none
+  int min_kept_percent = 90;
+  int max_rejected_percent = 1;
+  std::string ca_file;       // empty: the system's certificate authorities
+  int timeout_seconds = 60;  // to connect, and the longest stall of a transfer
+  int retry_seconds = 30;    // the wait before the second try; doubled before the third
+};
+
+// Reads the settings file over the defaults. A missing file at the default path leaves
+// the defaults; any other missing file, a line without '=', an unknown key or a bad
+// value is an error naming the file and line.
+bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error);
+
+}  // namespace samapi::refresh

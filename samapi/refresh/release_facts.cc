@@ -1,0 +1,61 @@
+// A release written before the manifest carried licences_dated is dated by the newest
+// of its weekly date and the dates of the dailies it lists.
+#include "samapi/refresh/release_facts.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace samapi::refresh {
+
+namespace {
+
+std::int64_t to_count(const std::string& text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::int32_t iso_date_key(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
+  std::int32_t key = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 4 || i == 7) continue;
+    if (text[i] < '0' || text[i] > '9') return 0;
+    key = key * 10 + (text[i] - '0');
+  }
+  return key;
+}
+
+std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
+  std::ifstream file(directory + "/manifest.txt");
+  if (!file) return std::nullopt;
+  std::map<std::string, std::string> manifest;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::size_t equals = line.find(" = ");
+    if (equals != std::string::npos) manifest[line.substr(0, equals)] = line.substr(equals + 3);
+  }
+  if (!manifest.count("version_stamp")) return std::nullopt;
+  ReleaseFacts facts;
+  facts.stamp = manifest["version_stamp"];
+  facts.records = to_count(manifest["records"]);
+  facts.weekly_date = iso_date_key(manifest["uls_weekly_date"]);
+  facts.licences_dated = iso_date_key(manifest["licences_dated"]);
+  if (facts.licences_dated == 0) {
+    facts.licences_dated = facts.weekly_date;
+    const std::string& dailies = manifest["dailies_applied"];
+    for (std::size_t open = dailies.find('('); open != std::string::npos; open = dailies.find('(', open + 1))
+      facts.licences_dated = std::max(facts.licences_dated, iso_date_key(dailies.substr(open + 1, 10)));
+  }
+  facts.rows_read = to_count(manifest["rows_read"]);
+  facts.rows_rejected = to_count(manifest["rows_rejected"]);
+  return facts;
+}
+
+}  // namespace samapi::refresh

@@ -1,0 +1,221 @@
+// samapi refresh: keeps the live release current by itself. It brings the download
+// cache up to date, builds a staged release beside the live one with the same import
+// and update code as those commands, gives it its zip index with korvel, and swaps it
+// in only when every gate passes; otherwise the live release stays as it was. The
+// outcome is recorded beside the release for `samapi status`.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/console.h"
+#include "samapi/commands.h"
+#include "samapi/engine/registry.h"
+#include "samapi/import/release_directory.h"
+#include "samapi/import/uls_date.h"
+#include "samapi/refresh/download.h"
+#include "samapi/refresh/fetch_sources.h"
+#include "samapi/refresh/refresh_gates.h"
+#include "samapi/refresh/refresh_outcome.h"
+#include "samapi/refresh/refresh_plan.h"
+#include "samapi/refresh/refresh_settings.h"
+#include "samapi/refresh/release_facts.h"
+#include "samapi/refresh/zip_index_build.h"
+
+namespace samapi {
+
+namespace {
+
+constexpr const char* USAGE = "usage: samapi refresh [--settings FILE] [--force]\n";
+
+void step(const std::string& text) { platform::error_printf("samapi refresh: %s\n", text.c_str()); }
+
+std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+// One run at a time per cache: a second run (the timer while the sysop runs one by
+// hand) gives up at once rather than build beside the first.
+class RunLock {
+ public:
+  explicit RunLock(const std::string& cache) {
+    fd_ = open((cache + "/.refresh.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~RunLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+class Refresh {
+ public:
+  Refresh(refresh::RefreshSettings settings, bool force)
+      : settings_(std::move(settings)), force_(force), stage_(settings_.live + ".stage") {}
+
+  // The exit code; the outcome is recorded on every path past the settings.
+  int run() {
+    std::string reason;
+    std::string result = attempt(reason);
+    if (import::is_directory(stage_)) import::remove_release(stage_);
+    std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
+    refresh::RefreshOutcome outcome{static_cast<std::int64_t>(std::time(nullptr)), result, reason,
+                                    live ? live->stamp : ""};
+    if (!refresh::write_refresh_outcome(settings_.live, outcome))
+      step("cannot record the outcome in " + refresh::outcome_path(settings_.live));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    char timing[64];
+    std::snprintf(timing, sizeof timing, " (%.1f s)", seconds);
+    std::string stays;
+    if (result != "updated")
+      stays = "; " + settings_.live + (live ? " stays " + in_quotes(live->stamp) : " holds no release");
+    step(result + ": " + reason + stays + timing);
+    return result == "updated" || result == "current" ? 0 : 1;
+  }
+
+ private:
+  // "updated", "current", "refused" or "failed", with the reason.
+  std::string attempt(std::string& reason) {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.cache, ec);
+    RunLock lock(settings_.cache);
+    if (!lock.held()) {
+      reason = "another refresh holds " + settings_.cache;
+      return "failed";
+    }
+    std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
+    if (!live && std::filesystem::exists(settings_.live + "/samdb1.dat", ec)) {
+      reason = settings_.live + " holds a release without a manifest; import it once with samapi import";
+      return "refused";
+    }
+    refresh::Sources sources;
+    if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
+    refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies);
+    if (plan.nothing_to_do()) {
+      reason = "nothing newer than the live release";
+      return "current";
+    }
+
+    std::string base = settings_.live;
+    if (plan.import_weekly) {
+      step("importing l_amat.zip (" + import::iso_date(sources.weekly.dated) + ")" +
+           (sources.canadian.empty() ? "" : " and amateur_delim.zip"));
+      Arguments import_args = {"--uls", sources.weekly.path};
+      if (!sources.canadian.empty()) import_args.insert(import_args.end(), {"--canada", sources.canadian});
+      import_args.push_back(stage_);
+      if (!timed("import", [&] { return run_import(import_args) == 0; })) {
+        reason = "the import of l_amat.zip failed";
+        return "failed";
+      }
+      if (!gate_rows(reason)) return "refused";
+      base = stage_;
+    }
+    if (!plan.dailies.empty()) {
+      Arguments update_args = {"--stage", stage_, base};
+      std::string names;
+      for (const refresh::DatedFile& daily : plan.dailies) {
+        update_args.push_back(daily.path);
+        names += (names.empty() ? "" : ", ") + daily.path.substr(daily.path.find_last_of('/') + 1);
+      }
+      step("applying " + names);
+      if (!timed("update", [&] { return run_update(update_args) == 0; })) {
+        reason = "applying " + names + " failed";
+        return "failed";
+      }
+      if (!gate_rows(reason)) return "refused";
+    }
+
+    std::optional<refresh::ReleaseFacts> staged = refresh::read_release_facts(stage_);
+    if (!staged) {
+      reason = "the staged release has no manifest";
+      return "failed";
+    }
+    reason = refresh::check_records_kept(*staged, live, settings_.min_kept_percent);
+    if (!reason.empty() && force_) {
+      step("--force: " + reason + ", taken all the same");
+      reason.clear();
+    }
+    if (!reason.empty()) return "refused";
+    step("building the zip index with korvel");
+    if (!timed("korvel", [&] { return refresh::run_zip_index_build(stage_, settings_.id, settings_.cache, reason); }))
+      return "failed";
+    reason = refresh::check_zip_index(stage_);
+    if (!reason.empty()) return "refused";
+
+    if (!import::swap_into_place(stage_, settings_.live, reason)) return "failed";
+    register_live();
+    reason = "now " + in_quotes(staged->stamp) + " with " + std::to_string(staged->records) + " records" +
+             (live ? ", was " + in_quotes(live->stamp) : "");
+    return "updated";
+  }
+
+  bool gate_rows(std::string& reason) {
+    std::optional<refresh::ReleaseFacts> staged = refresh::read_release_facts(stage_);
+    reason = staged ? refresh::check_rows_rejected(*staged, settings_.max_rejected_percent)
+                    : "the staged release has no manifest";
+    return reason.empty();
+  }
+
+  template <typename Work>
+  bool timed(const char* what, Work work) {
+    auto begin = std::chrono::steady_clock::now();
+    bool ok = work();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s in %.1f s", what, ok ? "done" : "failed",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    step(text);
+    return ok;
+  }
+
+  // A first refresh on a new installation also loads the callbook it made.
+  void register_live() {
+    std::map<std::uint16_t, std::string> entries = read_registry();
+    if (entries.count(settings_.id)) return;
+    std::error_code ec;
+    entries[settings_.id] = std::filesystem::absolute(settings_.live, ec).lexically_normal().string();
+    if (write_registry(entries))
+      step("loaded " + entries[settings_.id] + " under id " + std::to_string(settings_.id));
+    else
+      step("cannot load " + settings_.live + " under id " + std::to_string(settings_.id) + " in " + registry_path());
+  }
+
+  refresh::RefreshSettings settings_;
+  bool force_;
+  std::string stage_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int run_refresh(const Arguments& args) {
+  std::string settings_path = refresh::DEFAULT_SETTINGS_PATH;
+  bool path_given = false, force = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--settings" && i + 1 < args.size()) {
+      settings_path = args[++i];
+      path_given = true;
+    } else if (args[i] == "--force") {
+      force = true;
+    } else {
+      platform::error_write(USAGE);
+      return 2;
+    }
+  }
+  refresh::RefreshSettings settings;
+  std::string error;
+  if (!refresh::read_refresh_settings(settings_path, path_given, settings, error)) {
+    platform::error_printf("samapi refresh: %s\n", error.c_str());
+    return 1;
+  }
+  refresh::CurlSession curl;
+  return Refresh(std::move(settings), force).run();
+}
+
+}  // namespace samapi

@@ -1,0 +1,153 @@
+#!/bin/sh
+# samapi refresh against licence servers on 127.0.0.1: a first refresh installs the
+# weekly, new dailies are applied in order, an unchanged server costs no download, every
+# bad download or release is refused with the live release byte for byte as it was, and
+# a certificate that does not verify is refused.
+#   refresh_cases.sh BIN_DIR
+set -eu
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
+command -v openssl > /dev/null || { echo "openssl missing: skipped"; exit 77; }
+. "$here/refresh_support.sh"
+
+# Sources: this week's weekly with two dailies, next week's weekly, and one with half
+# the licences.
+"$bin/samapi" generate --records 2000 --seed 7 --canada 50 --zip --daily mon:20 tue:15 wed:0 "$work/gen/w0" > /dev/null
+"$bin/samapi" generate --records 2040 --seed 7 --canada 50 --zip --week 1 "$work/gen/w1" > /dev/null
+"$bin/samapi" generate --records 1000 --seed 7 --canada 50 --zip --week 1 "$work/gen/half" > /dev/null
+srv=$work/srv
+mkdir -p "$srv"
+cp "$work/gen/w0/l_amat.zip" "$work/gen/w0/amateur_delim.zip" "$srv/"
+for day in sun mon tue wed thu fri sat; do cp "$work/gen/w0/l_am_wed.zip" "$srv/l_am_$day.zip"; done
+start_server http "$srv"
+settings=$work/refresh.conf
+write_settings "$settings" "http://127.0.0.1:$http_port"
+
+# --- the weekly, then the dailies as they appear, then nothing new
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-14" ] || fail "first refresh gave \"$(stamp)\""
+expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: fetched"
+expect_in "$work/refresh.err" "samapi refresh: updated: now \"ULS 2025-12-14\""
+"$bin/samapi" status > "$work/status.txt"
+expect_in "$work/status.txt" "153 $work/sam ULS 2025-12-14 "
+expect_in "$work/status.txt" "zip index current"
+expect_in "$work/status.txt" ": updated, now \"ULS 2025-12-14\""
+
+cp "$work/gen/w0/l_am_mon.zip" "$srv/"
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-14+1" ] || fail "Monday's daily gave \"$(stamp)\""
+cp "$work/gen/w0/l_am_tue.zip" "$srv/"
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-14+2" ] || fail "Tuesday's daily gave \"$(stamp)\""
+expect_in "$work/refresh.err" "samapi refresh: applying l_am_tue.zip"
+expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: unchanged on the server"
+
+: > "$work/http.log"
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
+grep -q " 200 " "$work/http.log" && fail "an unchanged server was downloaded from again: $(cat "$work/http.log")"
+"$bin/samapi" status > "$work/status.txt"
+expect_in "$work/status.txt" ": current, nothing newer than the live release; licences of 2025-12-16,"
+
+# --- refusals: each leaves the live release as it was
+before=$(live_snapshot)
+python3 - "$work/gen/w1/l_amat.zip" "$work/corrupt.zip" << 'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+for at in range(len(data) // 3, len(data) // 3 + 64):
+    data[at] ^= 0x55
+open(sys.argv[2], "wb").write(data)
+PY
+python3 - "$work/gen/w1" "$work/rejecting.zip" << 'PY'
+import sys, zipfile
+source, target = sys.argv[1:3]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
+    for name in ("EN.dat", "AM.dat", "HD.dat"):
+        lines = open(source + "/" + name, "rb").read().split(b"\r\n")
+        if name == "HD.dat":
+            lines = [b"HD|X" + line[3:] if i < 150 else line for i, line in enumerate(lines)]
+        archive.writestr(name, b"\r\n".join(lines))
+PY
+size=$(wc -c < "$work/gen/w1/l_amat.zip")
+head -c $((size / 2)) "$work/gen/w1/l_amat.zip" > "$work/truncated.zip"
+
+# case | weekly served | extra settings | what the refusal says
+while IFS='|' read -r case weekly extra says; do
+  [ -n "$case" ] || continue
+  rm -f "$srv/.cut" "$srv/.stall"
+  case $weekly in
+    cut | stall) cp "$work/gen/w1/l_amat.zip" "$srv/l_amat.zip"; echo l_amat.zip > "$srv/.$weekly" ;;
+    *) cp "$weekly" "$srv/l_amat.zip" ;;
+  esac
+  write_settings "$settings" "http://127.0.0.1:$http_port" $extra
+  refresh 1 --settings "$settings"
+  expect_in "$work/refresh.err" "$says"
+  expect_in "$work/refresh.err" "; $work/sam stays \"ULS 2025-12-14+2\""
+  [ "$(live_snapshot)" = "$before" ] || fail "$case: the live release changed"
+  [ ! -e "$work/sam.stage" ] || fail "$case: the stage was left behind"
+done << EOF
+truncated weekly|$work/truncated.zip||l_amat.zip is not a sound zip archive
+corrupt archive|$work/corrupt.zip||fails its integrity check
+half the records|$work/gen/half/l_amat.zip||refused: the new release keeps 917 of the live release's 1781 records
+rows rejected|$work/rejecting.zip||rows read were rejected (more than 1 %)
+cut mid-download|cut||cannot download l_amat.zip
+server stalls|stall|TIMEOUT_SECONDS=1|cannot download l_amat.zip
+EOF
+"$bin/samapi" status > "$work/status.txt"
+expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
+
+# The cut download was tried three times and never became the cached weekly.
+[ "$(grep -c '^/l_amat.zip 200' "$work/http.log")" -ge 3 ] || fail "fewer than three tries: $(cat "$work/http.log")"
+ls "$work/cache" | grep -q part && fail "a partial download was left in the cache"
+
+# --force takes the half-sized weekly once; the next refresh finds it current.
+rm -f "$srv/.cut" "$srv/.stall"
+cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
+write_settings "$settings" "http://127.0.0.1:$http_port"
+refresh 0 --settings "$settings" --force
+expect_in "$work/refresh.err" "--force: the new release keeps"
+[ "$(stamp)" = "ULS 2025-12-21" ] || fail "--force gave \"$(stamp)\""
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "current: nothing newer"
+
+# --- certificates: the server's must verify against CA_FILE (or the system's)
+tls=$work/tls
+mkdir -p "$tls"
+for ca in good other; do
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=test $ca CA" \
+    -keyout "$tls/$ca-ca.key" -out "$tls/$ca-ca.pem" 2> /dev/null
+done
+openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$tls/server.key" -out "$tls/server.csr" 2> /dev/null
+printf 'subjectAltName=IP:127.0.0.1\n' > "$tls/san.ext"
+openssl x509 -req -in "$tls/server.csr" -CA "$tls/good-ca.pem" -CAkey "$tls/good-ca.key" -CAcreateserial \
+  -days 2 -extfile "$tls/san.ext" -out "$tls/server.pem" 2> /dev/null
+start_server https "$srv" "$tls/server.pem" "$tls/server.key"
+rm -rf "$work/sam" "$work/cache" "$work/sam.last-refresh"
+: > "$work/registry"
+for ca_file in "$tls/other-ca.pem" ""; do
+  write_settings "$settings" "https://127.0.0.1:$https_port" "CA_FILE=$ca_file"
+  refresh 1 --settings "$settings"
+  expect_in "$work/refresh.err" "cannot download l_amat.zip"
+  expect_in "$work/refresh.err" "certificate"
+  [ ! -e "$work/sam" ] || fail "a release was made from a server whose certificate did not verify"
+done
+[ ! -s "$work/https.log" ] || fail "a request passed a failed handshake: $(cat "$work/https.log")"
+write_settings "$settings" "https://127.0.0.1:$https_port" "CA_FILE=$tls/good-ca.pem"
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-21" ] || fail "the verified server gave \"$(stamp)\""
+
+# --- settings: read literally, unknown keys and bad values refused
+while IFS='|' read -r line says; do
+  printf '%s\n' "$line" > "$work/bad.conf"
+  refresh 1 --settings "$work/bad.conf"
+  expect_in "$work/refresh.err" "$says"
+done << EOF
+LIFE=/tmp/x|bad.conf line 1: unknown setting "LIFE"
+MIN_KEPT_PERCENT=101|MIN_KEPT_PERCENT must be a whole number from 0 to 100
+ULS_DAILY_URL=http://127.0.0.1/l_am_mon.zip|ULS_DAILY_URL needs %a
+just words|bad.conf line 1: not a KEY=VALUE line
+EOF
+refresh 1 --settings "$work/missing.conf"
+expect_in "$work/refresh.err" "cannot read the settings file $work/missing.conf"
+echo "refresh cases passed"

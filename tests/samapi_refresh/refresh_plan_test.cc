@@ -1,0 +1,65 @@
+// The plan of a refresh: when the weekly is imported, which dailies are applied and in
+// what order.
+#include "samapi/refresh/refresh_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using samapi::refresh::DatedFile;
+using samapi::refresh::ReleaseFacts;
+
+ReleaseFacts live_release(std::int32_t weekly, std::int32_t dated) {
+  ReleaseFacts facts;
+  facts.weekly_date = weekly;
+  facts.licences_dated = dated;
+  return facts;
+}
+
+std::string names(const std::vector<DatedFile>& files) {
+  std::string text;
+  for (const DatedFile& file : files) text += (text.empty() ? "" : " ") + file.path;
+  return text;
+}
+
+TEST(RefreshPlan, ImportsANewerWeeklyAndAppliesOnlyDailiesDatedAfterWhatItBuildsOn) {
+  // The FCC's week of dailies as the server holds it on a Wednesday: sun to tue of this
+  // week, wed to sat still last week's, and an empty one.
+  const std::vector<DatedFile> dailies = {{"sun", 0},        {"mon", 20251215}, {"tue", 20251216},
+                                          {"wed", 20251210}, {"thu", 20251211}, {"fri", 20251212},
+                                          {"sat", 20251213}};
+  struct Case {
+    const char* what;
+    std::optional<ReleaseFacts> live;
+    std::int32_t weekly;
+    bool import_weekly;
+    const char* applied;
+  };
+  const Case cases[] = {
+      {"no live release", std::nullopt, 20251214, true, "mon tue"},
+      {"live release of last week", live_release(20251207, 20251213), 20251214, true, "mon tue"},
+      {"this week's weekly, Monday applied", live_release(20251214, 20251215), 20251214, false, "tue"},
+      {"everything applied", live_release(20251214, 20251216), 20251214, false, ""},
+      {"live newer than the server's weekly", live_release(20251221, 20251221), 20251214, false, ""},
+      {"no weekly and no live release", std::nullopt, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    samapi::refresh::RefreshPlan plan = samapi::refresh::plan_refresh(c.live, {"weekly", c.weekly}, dailies);
+    EXPECT_EQ(plan.import_weekly, c.import_weekly) << c.what;
+    EXPECT_EQ(names(plan.dailies), c.applied) << c.what;
+    EXPECT_EQ(plan.nothing_to_do(), !c.import_weekly && std::string(c.applied).empty()) << c.what;
+  }
+}
+
+TEST(RefreshPlan, OrdersDailiesByTheirDatesAndTakesOneOfTwoWithTheSameDate) {
+  samapi::refresh::RefreshPlan plan = samapi::refresh::plan_refresh(
+      live_release(20251214, 20251214), {"weekly", 20251214},
+      {{"wed", 20251217}, {"mon", 20251215}, {"copy", 20251215}, {"tue", 20251216}});
+  EXPECT_EQ(names(plan.dailies), "mon tue wed");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The refresh settings file: defaults, values taken literally, and the errors a sysop
+// sees for a line it cannot use.
+#include "samapi/refresh/refresh_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using samapi::refresh::RefreshSettings;
+
+TEST(RefreshSettings, ReadsValuesLiterallyOverTheDefaults) {
+  test_support::ScratchDir dir;
+  dir.write("refresh.conf",
+            "# comment\n\n  LIVE = /srv/sam dir  \r\nISED_URL=\nULS_WEEKLY_URL=https://h/$(x)'q'.zip # kept\n"
+            "ID=99\nMIN_KEPT_PERCENT=0\n");
+  RefreshSettings settings;
+  std::string error;
+  ASSERT_TRUE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << error;
+  EXPECT_EQ(settings.live, "/srv/sam dir");
+  EXPECT_EQ(settings.ised_url, "");
+  EXPECT_EQ(settings.uls_weekly_url, "https://h/$(x)'q'.zip # kept");
+  EXPECT_EQ(settings.id, 99);
+  EXPECT_EQ(settings.min_kept_percent, 0);
+  EXPECT_EQ(settings.cache, "/var/cache/brevix");
+  EXPECT_EQ(settings.max_rejected_percent, 1);
+  EXPECT_EQ(settings.uls_daily_url, "https://data.fcc.gov/download/pub/uls/daily/l_am_%a.zip");
+}
+
+TEST(RefreshSettings, RefusesLinesItCannotUse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LIVE=/a\nCACHE\n", "line 2: not a KEY=VALUE line"},
+      {"live=/a\n", "line 1: unknown setting \"live\""},
+      {"ID=0\n", "ID must be a multiplex id from 1 to 255"},
+      {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
+      {"LIVE=\n", "LIVE needs a value"},
+  };
+  for (const auto& [text, message] : cases) {
+    test_support::ScratchDir dir;
+    dir.write("refresh.conf", text);
+    RefreshSettings settings;
+    std::string error;
+    EXPECT_FALSE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << text;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+TEST(RefreshSettings, AMissingDefaultFileLeavesTheDefaultsAndAMissingGivenFileIsAnError) {
+  test_support::ScratchDir dir;
+  RefreshSettings settings;
+  std::string error;
+  EXPECT_TRUE(samapi::refresh::read_refresh_settings(dir.at("absent.conf"), false, settings, error));
+  EXPECT_EQ(settings.live, "/var/lib/brevix/sam");
+  EXPECT_FALSE(samapi::refresh::read_refresh_settings(dir.at("absent.conf"), true, settings, error));
+}
+
+}  // namespace

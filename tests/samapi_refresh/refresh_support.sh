@@ -1,0 +1,76 @@
+# Shared by the refresh tests: a scratch directory, a licence server of the test's own
+# on a free port of 127.0.0.1, settings for samapi refresh, and checks. Sourced with
+# bin (the built programs) and here (this folder) set.
+
+work=$(mktemp -d)
+server_pids=""
+cleanup() {
+  for pid in $server_pids; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export SAMAPI_REGISTRY="$work/registry"
+unset SAMAPI
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_server NAME ROOT [CERT KEY]: serves ROOT; sets ${NAME}_port.
+start_server() {
+  name=$1 root=$2
+  shift 2
+  python3 "$here/licence_server.py" "$root" "$work/$name.port" "$work/$name.log" "$@" &
+  server_pids="$server_pids $!"
+  tries=0
+  while [ ! -s "$work/$name.port" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "the $name server did not start"
+    sleep 0.1
+  done
+  eval "${name}_port=\$(cat \"\$work/$name.port\")"
+}
+
+# write_settings FILE BASE_URL [KEY=VALUE ...]: settings for LIVE=$work/sam and
+# CACHE=$work/cache with the licence files under BASE_URL.
+write_settings() {
+  file=$1 base=$2
+  shift 2
+  {
+    echo "# written by the refresh test"
+    echo "LIVE=$work/sam"
+    echo "CACHE=$work/cache"
+    echo "ULS_WEEKLY_URL=$base/l_amat.zip"
+    echo "ULS_DAILY_URL=$base/l_am_%a.zip"
+    echo "ISED_URL=$base/amateur_delim.zip"
+    echo "RETRY_SECONDS=0"
+    for line in "$@"; do echo "$line"; done
+  } > "$file"
+}
+
+# refresh EXPECTED_EXIT ARGS...: runs samapi refresh; its standard error is in
+# $work/refresh.err afterwards.
+refresh() {
+  expected=$1
+  shift
+  status=0
+  "$bin/samapi" refresh "$@" > "$work/refresh.out" 2> "$work/refresh.err" || status=$?
+  [ "$status" -eq "$expected" ] || {
+    cat "$work/refresh.out" "$work/refresh.err" >&2
+    fail "samapi refresh $* exited $status, expected $expected"
+  }
+}
+
+expect_in() {
+  grep -qF -- "$2" "$1" || {
+    cat "$1" >&2
+    fail "\"$2\" not in $1"
+  }
+}
+
+# A listing of every file of the live release with its checksum.
+live_snapshot() { (cd "$work/sam" && find . -type f -exec sha256sum {} + | LC_ALL=C sort); }
+
+# stamp: the first line of the live release's samdb1.dat, without its line end.
+stamp() { head -n 1 "$work/sam/samdb1.dat" | tr -d '\r'; }
