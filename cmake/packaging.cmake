@@ -32,6 +32,21 @@ install(FILES ${SUITE_PG_LINKS}/brevix ${SUITE_PG_LINKS}/BREVIX.CFG
 install(DIRECTORY DESTINATION /var/lib/${SUITE_PACKAGE}/state)
 install(DIRECTORY DESTINATION /var/lib/${SUITE_PACKAGE}/bbs)
 
+# samapi refresh: its settings, the daily timer and its service, and the cron line for
+# systems without systemd.
+# The service and the cron line name samapi where it is installed.
+set(SUITE_REFRESH_FILES ${PROJECT_SOURCE_DIR}/samapi/refresh)
+configure_file(${SUITE_REFRESH_FILES}/systemd/brevix-refresh.service.in ${CMAKE_BINARY_DIR}/refresh/brevix-refresh.service
+               @ONLY)
+configure_file(${SUITE_REFRESH_FILES}/etc/cron.d-brevix.in ${CMAKE_BINARY_DIR}/refresh/cron.d-brevix @ONLY)
+install(FILES ${SUITE_REFRESH_FILES}/etc/refresh.conf DESTINATION /etc/${SUITE_PACKAGE})
+install(FILES ${CMAKE_BINARY_DIR}/refresh/cron.d-brevix DESTINATION /etc/cron.d RENAME ${SUITE_PACKAGE})
+install(FILES ${CMAKE_BINARY_DIR}/refresh/brevix-refresh.service ${SUITE_REFRESH_FILES}/systemd/brevix-refresh.timer
+        DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/callbook-data.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE})
+install(DIRECTORY DESTINATION /var/cache/${SUITE_PACKAGE})
+set(SUITE_REFRESH_CONFFILES "/etc/${SUITE_PACKAGE}/refresh.conf\n/etc/cron.d/${SUITE_PACKAGE}\n")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
 set(CPACK_PACKAGE_VERSION 0.2.0)
@@ -43,5 +58,6 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS fbb)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 file(WRITE ${CMAKE_BINARY_DIR}/package-control/conffiles
      "/etc/${SUITE_PACKAGE}/BREVIX.CFG\n/etc/${SUITE_PACKAGE}/pg-entry.conf\n/etc/samapi.conf\n")
+file(APPEND ${CMAKE_BINARY_DIR}/package-control/conffiles "${SUITE_REFRESH_CONFFILES}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package-control/conffiles)
 include(CPack)

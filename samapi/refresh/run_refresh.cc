@@ -60,8 +60,15 @@ class Refresh {
   Refresh(refresh::RefreshSettings settings, bool force)
       : settings_(std::move(settings)), force_(force), stage_(settings_.live + ".stage") {}
 
-  // The exit code; the outcome is recorded on every path past the settings.
+  // The exit code; the outcome is recorded on every path past the lock.
   int run() {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.cache, ec);
+    RunLock lock(settings_.cache);
+    if (!lock.held()) {
+      step("failed: another refresh holds " + settings_.cache);
+      return 1;
+    }
     std::string reason;
     std::string result = attempt(reason);
     if (import::is_directory(stage_)) import::remove_release(stage_);
@@ -83,14 +90,8 @@ class Refresh {
  private:
   // "updated", "current", "refused" or "failed", with the reason.
   std::string attempt(std::string& reason) {
-    std::error_code ec;
-    std::filesystem::create_directories(settings_.cache, ec);
-    RunLock lock(settings_.cache);
-    if (!lock.held()) {
-      reason = "another refresh holds " + settings_.cache;
-      return "failed";
-    }
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
+    std::error_code ec;
     if (!live && std::filesystem::exists(settings_.live + "/samdb1.dat", ec)) {
       reason = settings_.live + " holds a release without a manifest; import it once with samapi import";
       return "refused";

@@ -31,6 +31,51 @@ TEST(GenerateCommand, WritesTheCallbookAndSaysWhat) {
     EXPECT_TRUE(scratch.exists(std::string("out/") + name)) << name;
 }
 
+test_support::ProgramResult run_samapi(const test_support::ScratchDir& scratch, std::vector<std::string> args) {
+  test_support::ProgramRun run;
+  run.argv = {test_support::built_program("samapi")};
+  run.argv.insert(run.argv.end(), args.begin(), args.end());
+  run.working_directory = scratch.path();
+  return test_support::run_program(run);
+}
+
+// Named after the fault: from 50,000 licences up the weekly was dated after its first
+// dailies (an expiry grace running past the weekly's day), so update refused them. A
+// small weekly is dated by its newest licence, some weeks before its Sunday.
+TEST(GenerateCommand, DailiesFollowTheirWeeklyAtEverySizeAndALaterWeekFollowsOn) {
+  struct Size {
+    const char* records;
+    const char* weeks[2];
+  };
+  const Size sizes[] = {{"40", {"ULS 2025-11-08", "ULS 2025-11-15"}}, {"60000", {"ULS 2025-12-14", "ULS 2025-12-21"}}};
+  for (const Size& size : sizes) {
+    test_support::ScratchDir scratch;
+    ASSERT_EQ(run_generate(scratch, {"--records", size.records, "--seed", "5", "--daily", "mon:5", "tue:5", "w0"})
+                  .exit_code,
+              0);
+    ASSERT_EQ(
+        run_generate(scratch, {"--records", size.records, "--seed", "5", "--week", "1", "--daily", "mon:5", "w1"})
+            .exit_code,
+        0);
+    const std::string w0 = size.weeks[0], w1 = size.weeks[1];
+    const std::pair<std::vector<std::string>, std::string> steps[] = {
+        {{"import", "--uls", "w0", "sam"}, w0},
+        {{"update", "sam", "w0/l_am_mon.zip", "w0/l_am_tue.zip"}, w0 + "+2"},
+        {{"import", "--uls", "w1", "sam"}, w1},
+        {{"update", "sam", "w1/l_am_mon.zip"}, w1 + "+1"},
+    };
+    for (const auto& [args, stamp] : steps) {
+      test_support::ProgramResult result = run_samapi(scratch, args);
+      EXPECT_EQ(result.exit_code, 0) << size.records << " " << args[0] << "\n" << result.errors;
+      EXPECT_TRUE(result.output.ends_with("Release \"" + stamp + "\" in sam\n")) << size.records << "\n" << result.output;
+    }
+  }
+  test_support::ScratchDir scratch;
+  test_support::ProgramResult result = run_generate(scratch, {"--records", "5", "--seed", "1", "--week", "5201", "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.errors.find("at most week 5200"), std::string::npos) << result.errors;
+}
+
 TEST(GenerateCommand, BadArgumentsAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seed", "1", "out"},

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Eight days of unattended refreshes on a fixed clock, as the timer runs them: the
+# weekly on Sunday, one daily each day to Saturday, the next Sunday's weekly and two of
+# its dailies. The live release ends equal to a direct import of the last weekly plus
+# its dailies, and `samapi status` tells when the last refresh ran and how old the
+# licences are.
+#   week_simulation.sh BIN_DIR
+set -eu
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
+command -v faketime > /dev/null || { echo "faketime missing: skipped"; exit 77; }
+. "$here/refresh_support.sh"
+export TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
+
+"$bin/samapi" generate --records 3000 --seed 11 --canada 40 --zip \
+  --daily mon:30 tue:30 wed:30 thu:30 fri:30 sat:30 sun:0 "$work/gen/w0" > /dev/null
+"$bin/samapi" generate --records 3050 --seed 11 --canada 40 --zip --week 1 \
+  --daily mon:30 tue:30 "$work/gen/w1" > /dev/null
+srv=$work/srv
+mkdir -p "$srv"
+cp "$work/gen/w0/l_amat.zip" "$work/gen/w0/amateur_delim.zip" "$srv/"
+for day in sun mon tue wed thu fri sat; do cp "$work/gen/w0/l_am_sun.zip" "$srv/l_am_$day.zip"; done
+start_server http "$srv"
+settings=$work/refresh.conf
+write_settings "$settings" "http://127.0.0.1:$http_port"
+
+# day | file published that morning (week/name) | stamp after the refresh at 05:00
+while IFS='|' read -r day published expected; do
+  [ -n "$day" ] || continue
+  cp "$work/gen/$published" "$srv/"
+  status=0
+  faketime "$day 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+    status=$?
+  [ "$status" -eq 0 ] || { cat "$work/refresh.err" >&2; fail "$day: exit $status"; }
+  [ "$(stamp)" = "$expected" ] || { cat "$work/refresh.err" >&2; fail "$day: \"$(stamp)\", expected \"$expected\""; }
+  echo "$day: $(grep -E 'fetched [0-9]+ bytes|done in' "$work/refresh.err" | sed 's/^samapi refresh: //' | tr '\n' ';')"
+done << EOF
+2025-12-14|w0/l_amat.zip|ULS 2025-12-14
+2025-12-15|w0/l_am_mon.zip|ULS 2025-12-14+1
+2025-12-16|w0/l_am_tue.zip|ULS 2025-12-14+2
+2025-12-17|w0/l_am_wed.zip|ULS 2025-12-14+3
+2025-12-18|w0/l_am_thu.zip|ULS 2025-12-14+4
+2025-12-19|w0/l_am_fri.zip|ULS 2025-12-14+5
+2025-12-20|w0/l_am_sat.zip|ULS 2025-12-14+6
+2025-12-21|w1/l_amat.zip|ULS 2025-12-21
+2025-12-22|w1/l_am_mon.zip|ULS 2025-12-21+1
+2025-12-23|w1/l_am_tue.zip|ULS 2025-12-21+2
+EOF
+
+faketime "2025-12-24 12:00:00" "$bin/samapi" status > "$work/status.txt"
+expect_in "$work/status.txt" "    last refresh 2025-12-23 05:00:00 UTC: updated, now \"ULS 2025-12-21+2\""
+expect_in "$work/status.txt" ", was \"ULS 2025-12-21+1\"; licences of 2025-12-23, 1 day old"
+
+# The same release built by hand from the last weekly and its dailies.
+direct=$work/direct
+"$bin/samapi" import --uls "$work/gen/w1/l_amat.zip" --canada "$work/gen/w1/amateur_delim.zip" "$direct" > /dev/null
+"$bin/samapi" update "$direct" "$work/gen/w1/l_am_mon.zip" "$work/gen/w1/l_am_tue.zip" > /dev/null
+for file in samdb1.dat samdbx.dat samdbi.dat samdbb.dat; do
+  cmp -s "$work/sam/$file" "$direct/$file" || fail "$file differs from a direct import"
+done
+dump() { sqlite3 "$1" .dump; }
+for db in callbook.sqlite licences.db; do
+  [ "$(dump "$work/sam/$db")" = "$(dump "$direct/$db")" ] || fail "$db differs from a direct import"
+done
+echo "week simulation passed"
