@@ -6,7 +6,7 @@
 
 #include "common/decimal.h"
 #include "platform/environment.h"
-#include "platform/multiplex.h"
+#include "samapi/multiplex/multiplex.h"
 
 namespace common {
 
@@ -31,13 +31,13 @@ std::optional<std::uint16_t>& request_id() {
 
 bool samapi_present() {
   request_id() = samapi_multiplex_id();
-  return platform::multiplex_presence(*request_id());
+  return samapi::multiplex_presence(*request_id());
 }
 
 std::uint8_t samapi_call(const SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size) {
   std::memset(reply, 0, reply_size);
   if (!request_id()) request_id() = samapi_multiplex_id();
-  platform::multiplex_request(*request_id(), request.bytes.data(), request.bytes.size(), reply, reply_size);
+  samapi::multiplex_request(*request_id(), request.bytes.data(), request.bytes.size(), reply, reply_size);
   return reply[0];
 }
 

@@ -7,7 +7,7 @@
 #include "common/samapi_client.h"
 #include "common/version_stamp.h"
 #include "platform/console.h"
-#include "platform/multiplex.h"
+#include "samapi/multiplex/multiplex.h"
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
@@ -27,14 +27,14 @@ int run_status(const Arguments& args) {
     return EXIT_DONE;
   }
   for (const auto& [id, directory] : entries) {
-    if (!platform::multiplex_presence(id)) {
+    if (!samapi::multiplex_presence(id)) {
       platform::console_printf("%u %s does not open\n", id, directory.c_str());
       refresh::print_refresh_outcome(directory);
       continue;
     }
     const common::SamapiRequest request = common::make_record_count_request();
     std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE] = {};
-    platform::multiplex_request(id, request.bytes.data(), request.bytes.size(), reply, sizeof reply);
+    samapi::multiplex_request(id, request.bytes.data(), request.bytes.size(), reply, sizeof reply);
     const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
     platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(),
                              common::without_line_end(stamp.value_or("")).c_str(),

@@ -5,7 +5,7 @@
 
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
-#include "platform/multiplex.h"
+#include "samapi/multiplex/multiplex.h"
 #include "samapi/engine/registry.h"
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
@@ -30,8 +30,8 @@ TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
   test_support::ScratchDir scratch;
   test_support::FixtureCallbook fixture =
       test_support::make_fixture_callbook(scratch, "sam", samapi_tests::small_callbook(), "TEST 2026-12-20\r\n", 12);
-  EXPECT_TRUE(platform::multiplex_presence(12));
-  EXPECT_FALSE(platform::multiplex_presence(13));
+  EXPECT_TRUE(samapi::multiplex_presence(12));
+  EXPECT_FALSE(samapi::multiplex_presence(13));
   EXPECT_FALSE(common::samapi_present());
 
   setenv("SAMAPI", "12", 1);
@@ -39,7 +39,7 @@ TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
   unsetenv("SAMAPI");
 
   std::uint8_t reply[8] = {};
-  platform::multiplex_request(13, common::make_version_request().bytes.data(), common::SAMAPI_REQUEST_SIZE, reply,
+  samapi::multiplex_request(13, common::make_version_request().bytes.data(), common::SAMAPI_REQUEST_SIZE, reply,
                               sizeof reply);
   EXPECT_EQ(reply[0], 255);
 }
@@ -78,8 +78,8 @@ TEST(MultiplexPresence, AMissingDirectoryOrDamagedDatabaseIsAbsent) {
   entries[24] = scratch.path();  // a directory without a callbook
   ASSERT_TRUE(samapi::write_registry(entries));
 
-  EXPECT_TRUE(platform::multiplex_presence(20));
-  for (std::uint16_t id : {21, 22, 23, 24}) EXPECT_FALSE(platform::multiplex_presence(id)) << id;
+  EXPECT_TRUE(samapi::multiplex_presence(20));
+  for (std::uint16_t id : {21, 22, 23, 24}) EXPECT_FALSE(samapi::multiplex_presence(id)) << id;
 }
 
 TEST(Registry, ReadsIdAndDirectoryLinesAndSkipsTheRest) {

@@ -4,7 +4,7 @@
 // presence test is not remembered, so a callbook loaded later in the run is found. The
 // lookup is made again when $SAMAPI_REGISTRY names another registry file, which is
 // what lets one test process reach a fresh fixture callbook under the same id.
-#include "platform/multiplex.h"
+#include "samapi/multiplex/multiplex.h"
 
 #include <cstdlib>
 #include <map>
@@ -15,7 +15,7 @@
 #include "samapi/engine/engine.h"
 #include "samapi/engine/registry.h"
 
-namespace platform {
+namespace samapi {
 
 namespace {
 
@@ -75,4 +75,4 @@ void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_
   engine->answer(request, request_size, reply, reply_size);
 }
 
-}  // namespace platform
+}  // namespace samapi

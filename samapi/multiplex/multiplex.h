@@ -1,12 +1,13 @@
 // The DOS multiplex interrupt 2Fh by which the callbook interface is reached. Here the
 // interrupt is a call into the embedded callbook engine registered for the multiplex id
-// (see samapi/engine/registry.h); the request and reply buffers keep their DOS layout.
+// (see samapi/engine/registry.h); the request and reply buffers keep their DOS layout
+// (common/samapi_request.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace samapi {
 
 // INT 2Fh with AH = id, AL = 0: true when AL came back as 1, that is when a callbook
 // is registered for the id and its database opens and passes a quick check. The
@@ -19,4 +20,4 @@ bool multiplex_presence(std::uint16_t id);
 void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size,
                        std::uint8_t* reply, std::size_t reply_size);
 
-}  // namespace platform
+}  // namespace samapi
