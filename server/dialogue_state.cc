@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/bbs_callsign.h"
 #include "common/le_bytes.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -26,24 +27,6 @@ constexpr std::size_t FIRST_NAME_OFFSET = 35;
 static_assert(FIRST_NAME_OFFSET + sizeof(DialogueState::first_name) == DIALOGUE_STATE_SIZE);
 static_assert(LAST_NAME_OFFSET + sizeof(DialogueState::last_name) == INITIAL_OFFSET);
 static_assert(INITIAL_OFFSET + sizeof(DialogueState::initial) == FIRST_NAME_OFFSET);
-
-// The longest callsign a BBS gives: six characters, "-" and a two-digit suffix.
-constexpr std::size_t MAX_CALLSIGN_CHARACTERS = 9;
-
-bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// Letters and digits with at most one "-" between two of them: nothing that could
-// lead the file name out of the state directory.
-bool is_bbs_callsign(const char* callsign) {
-  std::size_t length = std::strlen(callsign);
-  if (length == 0 || length > MAX_CALLSIGN_CHARACTERS) return false;
-  int dashes = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (is_letter_or_digit(callsign[i])) continue;
-    if (callsign[i] != '-' || i == 0 || i + 1 == length || ++dashes > 1) return false;
-  }
-  return true;
-}
 
 void write_state_file(const DialogueState& state) {
   const char* name = server_config().state_file_name;
@@ -81,7 +64,7 @@ DialogueState decode_dialogue_state(const std::uint8_t* bytes) {
 
 int make_state_file_name(const char* callsign, char* output) {
   output[0] = '\0';
-  if (!is_bbs_callsign(callsign)) return 0;
+  if (!common::is_bbs_callsign(callsign)) return 0;
   const char* prefix = server_config().state_path_prefix;
   std::size_t prefix_length = std::strlen(prefix);
   std::size_t callsign_length = std::strlen(callsign);

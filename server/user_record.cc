@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "common/le_bytes.h"
+#include "common/user_record_format.h"
 #include "platform/dos_file.h"
 #include "server/bbs_init_file.h"
 #include "server/run_failure.h"
@@ -25,9 +25,9 @@ int read_record_bytes(const char* path, const char* record_number_text, std::uin
   // The product is taken in 64 bits: a 32-bit one would wrap a huge record number
   // round to some other user's record.
   std::int64_t offset = static_cast<std::int64_t>(common::read_decimal(record_number_text)) *
-                        static_cast<std::int64_t>(USER_RECORD_SIZE);
+                        static_cast<std::int64_t>(common::USER_RECORD_SIZE);
   if (!file->seek(offset)) return 0;
-  return file->read(record, USER_RECORD_SIZE) == USER_RECORD_SIZE ? 1 : 0;
+  return file->read(record, common::USER_RECORD_SIZE) == common::USER_RECORD_SIZE ? 1 : 0;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ int read_user_record(const char* record_number_text) {
   // A path too long for its 80-byte buffer is refused rather than cut to another name.
   if (path.size() >= sizeof config.bbs_system_directory) report_cannot_open(path.c_str());
 
-  std::uint8_t record[USER_RECORD_SIZE];
+  std::uint8_t record[common::USER_RECORD_SIZE];
   int read = read_record_bytes(path.c_str(), record_number_text, record);
   if (read < 0) report_cannot_open(path.c_str());
   if (read == 0) {
@@ -46,9 +46,11 @@ int read_user_record(const char* record_number_text) {
     config.user_text_U[0] = '\0';
     return 0;
   }
-  common::load_text(config.user_text_I, record + USER_FIRST_NAME_OFFSET, sizeof config.user_text_I);
-  common::load_text(config.user_text_U, record + USER_CALLSIGN_OFFSET, sizeof config.user_text_U);
-  config.language = static_cast<std::int8_t>(record[USER_LANGUAGE_OFFSET]);
+  common::UserRecord user = common::decode_user_record(record);
+  static_assert(sizeof config.user_text_I == sizeof user.first_name && sizeof config.user_text_U == sizeof user.callsign);
+  std::memcpy(config.user_text_I, user.first_name, sizeof user.first_name);
+  std::memcpy(config.user_text_U, user.callsign, sizeof user.callsign);
+  config.language = user.language;
   return 1;
 }
 
@@ -57,9 +59,9 @@ std::int8_t read_user_language_quietly(const char* record_number_text) {
   if (scan_bbs_init_file(server_config().bbs_init_path, lines) == 0) return 0;
   std::string path = lines.system_directory + USER_FILE_NAME;
   if (path.size() >= sizeof ServerConfig::bbs_system_directory) return 0;
-  std::uint8_t record[USER_RECORD_SIZE];
+  std::uint8_t record[common::USER_RECORD_SIZE];
   if (read_record_bytes(path.c_str(), record_number_text, record) != 1) return 0;
-  return static_cast<std::int8_t>(record[USER_LANGUAGE_OFFSET]);
+  return common::decode_user_record(record).language;
 }
 
 }  // namespace server

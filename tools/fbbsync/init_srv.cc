@@ -1,4 +1,4 @@
-// Text of the INIT.SRV written by fbbsync, laid out as the BBS's own INIT.SRV with a
+// Text of an INIT.SRV made from the BBS's settings, laid out as the BBS's own INIT.SRV with a
 // comment line before each value.
 #include "tools/fbbsync/init_srv.h"
 
@@ -12,8 +12,9 @@ std::string with_slash(const std::string& directory) {
 
 }  // namespace
 
-std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory) {
-  std::string text = "# Written by fbbsync from the BBS's fbb.conf; rewritten when fbb.conf changes.\n";
+std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory,
+                          const std::string& heading) {
+  std::string text = heading + "\n";
   auto value = [&text](const char* comment, const std::string& line) {
     text += "#\n# ";
     text += comment;

@@ -9,7 +9,13 @@
 
 namespace fbbsync {
 
-// system_directory ends with a slash.
-std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory);
+// system_directory ends with a slash; heading is the comment line that opens the file,
+// saying where it comes from.
+std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory,
+                          const std::string& heading);
+
+// The heading of the INIT.SRV that fbbsync writes.
+constexpr const char* FBBSYNC_INIT_SRV_HEADING =
+    "# Written by fbbsync from the BBS's fbb.conf; rewritten when fbb.conf changes.";
 
 }  // namespace fbbsync

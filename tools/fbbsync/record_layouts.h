@@ -27,10 +27,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/user_record_format.h"
+
 namespace fbbsync {
 
 constexpr std::size_t LINUX_USER_RECORD_SIZE = 380;
-constexpr std::size_t DOS_USER_RECORD_SIZE = 360;
+constexpr std::size_t DOS_USER_RECORD_SIZE = common::USER_RECORD_SIZE;
 constexpr std::size_t LINUX_WP_RECORD_SIZE = 202;
 constexpr std::size_t DOS_WP_RECORD_SIZE = 194;
 

@@ -59,7 +59,7 @@ int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   if (output_is_current(options.conf, output) == 1) return 1;
   long long stamp = 0;
   if (source_time(options.conf, &stamp) == 0 ||
-      replace_output(output, make_init_srv(settings, options.out), stamp) == 0) {
+      replace_output(output, make_init_srv(settings, options.out, FBBSYNC_INIT_SRV_HEADING), stamp) == 0) {
     platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
     return 0;
   }

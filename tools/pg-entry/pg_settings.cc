@@ -1,88 +1,19 @@
-// Parsing the PG entry's settings without a shell, so that the entry starts no process
+// The PG entry's settings, read without a shell, so that the entry starts no process
 // of its own before brevix.
 #include "tools/pg-entry/pg_settings.h"
 
-#include <memory>
-#include <string_view>
-#include <vector>
-
-#include "platform/console.h"
-#include "platform/dos_file.h"
+#include "common/settings_file.h"
 
 namespace pg_entry {
 
-namespace {
-
-bool is_name_character(char c, bool first) {
-  return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
-}
-
-// Splits a line into words at blanks outside quotes, the quotes removed; false when a
-// quote is left open.
-bool split_words(std::string_view line, std::vector<std::string>& words) {
-  std::string word;
-  bool in_word = false;
-  char quote = 0;
-  for (char c : line) {
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-      else word += c;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-      in_word = true;
-    } else if (c == '#' && !in_word) {
-      break;
-    } else if (c == ' ' || c == '\t') {
-      if (in_word) words.push_back(word);
-      word.clear();
-      in_word = false;
-    } else {
-      word += c;
-      in_word = true;
-    }
-  }
-  if (in_word) words.push_back(word);
-  return quote == 0;
-}
-
-bool apply(const std::string& assignment, bool exported, PgSettings& settings) {
-  const std::size_t equals = assignment.find('=');
-  if (equals == std::string::npos || equals == 0) return false;
-  const std::string name = assignment.substr(0, equals);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (!is_name_character(name[i], i == 0)) return false;
-  }
-  const std::string value = assignment.substr(equals + 1);
-  if (name == "FBBCONF") settings.fbb_conf = value;
-  else if (name == "SYSDIR") settings.system_directory = value;
-  else if (name == "BREVIX") settings.brevix = value;
-  else if (name == "TAVOLD") settings.tavold = value;
-  if (exported) settings.exported[name] = value;
-  return true;
-}
-
-}  // namespace
-
 int read_pg_settings(const std::string& path, PgSettings& settings) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_text);
-  if (!file) return -1;
-  int ok = 1;
-  int line_number = 0;
-  char buffer[1024];
-  while (file->read_line(buffer, sizeof buffer)) {
-    ++line_number;
-    std::string_view line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    std::vector<std::string> words;
-    bool parsed = split_words(line, words);
-    bool exported = parsed && !words.empty() && words[0] == "export";
-    for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) parsed = apply(words[i], exported, settings);
-    if (!parsed || (exported && words.size() == 1)) {
-      platform::error_printf("brevix PG entry: %s line %d is no NAME=value assignment\n", path.c_str(), line_number);
-      ok = 0;
-    }
-  }
-  return ok;
+  return common::read_settings_file(path, "brevix PG entry", [&settings](const common::Setting& setting) {
+    if (setting.name == "FBBCONF") settings.fbb_conf = setting.value;
+    else if (setting.name == "SYSDIR") settings.system_directory = setting.value;
+    else if (setting.name == "BREVIX") settings.brevix = setting.value;
+    else if (setting.name == "TAVOLD") settings.tavold = setting.value;
+    if (setting.exported) settings.exported[setting.name] = setting.value;
+  });
 }
 
 }  // namespace pg_entry

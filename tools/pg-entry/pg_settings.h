@@ -1,4 +1,4 @@
-// The settings file of the PG entry: the lines a sysop would write for a shell,
+// The settings file of the PG entry, in the form of common/settings_file.h:
 // "NAME=value" assignments and "export NAME=value ..." lines, comments after "#".
 // Values may be quoted with ' or "; nothing is expanded.
 #pragma once

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "tools/pgrun/pg_options.h"
-#include "tools/pgrun/pg_session.h"
+#include "tools/pgrun/emulated_session.h"
 
 int main(int argc, char** argv) {
   pgrun::PgOptions options;

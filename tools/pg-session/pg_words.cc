@@ -1,8 +1,8 @@
 // Splitting a typed line into PG program words, as the Linux BBS's shell does for
 // plain words (no quotes, globs or expansions are emulated: no shell is involved).
-#include "tools/pgrun/pg_words.h"
+#include "tools/pg-session/pg_words.h"
 
-namespace pgrun {
+namespace pg_session {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::vector<std::string> split_bbs_words(std::string line, bool carriage_return)
   return words;
 }
 
-}  // namespace pgrun
+}  // namespace pg_session

@@ -1,5 +1,5 @@
-// A PG session: the program run once per user line, its output shown, its exit code
-// followed as the BBS follows it.
+// The emulated BBS session of pgrun: the program run once per line of input, its output
+// shown, and a "***" line saying what the BBS would do where the session ends.
 #pragma once
 
 #include <istream>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace pgrun {
+namespace pg_session {
 
 // The longest line the BBS passes on; the rest is cut.
 constexpr std::size_t BBS_LINE_CHARACTERS = 80;
@@ -14,4 +14,4 @@ constexpr std::size_t BBS_LINE_CHARACTERS = 80;
 // word "\r", trailing blanks give "\r" as a word of its own.
 std::vector<std::string> split_bbs_words(std::string line, bool carriage_return);
 
-}  // namespace pgrun
+}  // namespace pg_session

@@ -1,0 +1,88 @@
+// Reading a settings file without a shell.
+#include "common/settings_file.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos_file.h"
+
+namespace common {
+
+namespace {
+
+bool is_name_character(char c, bool first) {
+  return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
+}
+
+// Splits a line into words at blanks outside quotes, the quotes removed; false when a
+// quote is left open.
+bool split_words(std::string_view line, std::vector<std::string>& words) {
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (char c : line) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      else word += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      in_word = true;
+    } else if (c == '#' && !in_word) {
+      break;
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return quote == 0;
+}
+
+bool parse_assignment(const std::string& assignment, Setting& setting) {
+  const std::size_t equals = assignment.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  setting.name = assignment.substr(0, equals);
+  for (std::size_t i = 0; i < setting.name.size(); ++i) {
+    if (!is_name_character(setting.name[i], i == 0)) return false;
+  }
+  setting.value = assignment.substr(equals + 1);
+  return true;
+}
+
+}  // namespace
+
+int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take) {
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_text);
+  if (!file) return -1;
+  int ok = 1;
+  int line_number = 0;
+  char buffer[1024];
+  while (file->read_line(buffer, sizeof buffer)) {
+    ++line_number;
+    std::string_view line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    std::vector<std::string> words;
+    bool parsed = split_words(line, words);
+    bool exported = parsed && !words.empty() && words[0] == "export";
+    for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) {
+      Setting setting;
+      setting.exported = exported;
+      setting.line_number = line_number;
+      parsed = parse_assignment(words[i], setting);
+      if (parsed) take(setting);
+    }
+    if (!parsed || (exported && words.size() == 1)) {
+      platform::error_printf("%s: %s line %d is no NAME=value assignment\n", who, path.c_str(), line_number);
+      ok = 0;
+    }
+  }
+  return ok;
+}
+
+}  // namespace common

@@ -1,0 +1,23 @@
+// Settings files of the suite's tools, written as a sysop would write them for a shell:
+// "NAME=value" assignments and "export NAME=value ..." lines, comments after "#".
+// Values may be quoted with ' or "; nothing is expanded and no shell reads them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace common {
+
+struct Setting {
+  std::string name;
+  std::string value;
+  bool exported = false;  // given on an "export" line
+  int line_number = 0;
+};
+
+// Hands every assignment of the file at path to take, in order. Returns 1 when every
+// line was read, 0 when a line is no assignment (named with its number on the error
+// stream after who, the others still taken), -1 when the file cannot be opened.
+int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take);
+
+}  // namespace common

@@ -1,0 +1,127 @@
+// INIT.SRV, the wp link and INF.SYS, under the session lock.
+#include "tools/session/session_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/dos_file.h"
+#include "tools/fbbsync/init_srv.h"
+#include "tools/session/callbook_name.h"
+#include "tools/session/session_log.h"
+#include "tools/session/user_file.h"
+
+namespace session {
+
+namespace {
+
+constexpr const char* INIT_SRV_HEADING =
+    "# Written by brevix-session from session.conf; rewritten when session.conf changes.";
+
+// Held while it lives: flock on the lock file beside INF.SYS. The user file itself is
+// replaced by rename, so its own descriptor could not carry the lock.
+class SessionLock {
+ public:
+  explicit SessionLock(const std::string& path)
+      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~SessionLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SessionLock(const SessionLock&) = delete;
+  SessionLock& operator=(const SessionLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::string read_small_file(const std::string& path) {
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
+  if (!file) return "";
+  std::string contents;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = file->read(buffer, sizeof buffer)) > 0) contents.append(buffer, n);
+  return contents;
+}
+
+bool write_init_srv(const SessionSettings& settings) {
+  fbbsync::FbbSettings values;
+  values.callsign = settings.sysop_callsign;
+  values.ssid.clear();
+  values.locator.clear();
+  values.city = settings.qth;
+  values.messages_directory.clear();
+  values.compressed_directory.clear();
+  values.fbbdos.clear();
+  values.yapp_directory.clear();
+  values.docs_directory.clear();
+  values.sysop_first_name = settings.sysop_first_name;
+  values.sysop_callsign = settings.sysop_callsign;
+  const std::string path = settings.system_directory + "INIT.SRV";
+  const std::string text = fbbsync::make_init_srv(values, settings.system_directory, INIT_SRV_HEADING);
+  if (read_small_file(path) == text) return true;
+  if (platform::write_file_atomically(path, text)) return true;
+  log_problem("cannot write %s", path.c_str());
+  return false;
+}
+
+// brevix looks for the white pages in $SYSDIR/wp: a link there to WHITE_PAGES when the
+// sysop names them, none otherwise. A real directory of that name is the sysop's own
+// and stays as it is.
+void link_white_pages(const SessionSettings& settings) {
+  const std::string link = settings.system_directory + "wp";
+  struct stat status;
+  bool exists = lstat(link.c_str(), &status) == 0;
+  if (exists && !S_ISLNK(status.st_mode)) return;
+  if (exists) {
+    char target[4096];
+    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == settings.white_pages) return;
+  }
+  if (settings.white_pages.empty()) {
+    if (exists) unlink(link.c_str());
+    return;
+  }
+  // A new link beside the old one, renamed over it: a turn never finds no link.
+  const std::string fresh = link + ".new";
+  unlink(fresh.c_str());
+  if (symlink(settings.white_pages.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {
+    log_problem("cannot link %s to the white pages %s: %s", link.c_str(), settings.white_pages.c_str(),
+                std::strerror(errno));
+    unlink(fresh.c_str());
+  }
+}
+
+}  // namespace
+
+std::string prepare_session_files(const SessionSettings& settings, const std::string& callsign) {
+  SessionLock lock(settings.system_directory + "INF.LCK");
+  if (!lock.held()) {
+    log_problem("cannot lock %sINF.LCK: %s", settings.system_directory.c_str(), std::strerror(errno));
+    return "";
+  }
+  if (!write_init_srv(settings)) return "";
+  link_white_pages(settings);
+  const auto language = static_cast<std::int8_t>(settings.language);
+  return find_or_add_user(settings.system_directory + "INF.SYS", callsign.substr(0, callsign.find('-')),
+                          [language](const std::string& base_callsign) {
+                            return NewUser{callbook_first_name(base_callsign), language};
+                          });
+}
+
+}  // namespace session

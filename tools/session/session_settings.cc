@@ -1,0 +1,91 @@
+// Taking session.conf's values, each checked for what it must be.
+#include "tools/session/session_settings.h"
+
+#include <string_view>
+
+#include "common/settings_file.h"
+#include "platform/console.h"
+
+namespace session {
+
+namespace {
+
+constexpr const char* WHO = "brevix-session";
+
+// A whole number of seconds from 1 to a day, or -1.
+int seconds_from(const std::string& value) {
+  if (value.empty() || value.size() > 5) return -1;
+  int seconds = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return -1;
+    seconds = seconds * 10 + (c - '0');
+  }
+  return seconds >= 1 && seconds <= 86400 ? seconds : -1;
+}
+
+// A language index as INF.SYS holds it: 0 to 127, or -1.
+int language_from(const std::string& value) {
+  if (value.empty() || value.size() > 3) return -1;
+  int language = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return -1;
+    language = language * 10 + (c - '0');
+  }
+  return language <= 127 ? language : -1;
+}
+
+// A text the INIT.SRV can carry on one line.
+bool fits_a_line(std::string_view value) {
+  for (char c : value) {
+    if (c == '\n' || c == '\r' || c == ';' || c == '#') return false;
+  }
+  return value.size() <= 80;
+}
+
+}  // namespace
+
+int read_session_settings(const std::string& path, SessionSettings& settings) {
+  bool all_taken = true;
+  auto refuse = [&all_taken, &path](const common::Setting& setting, const char* why) {
+    platform::error_printf("%s: %s line %d: %s %s\n", WHO, path.c_str(), setting.line_number, setting.name.c_str(), why);
+    all_taken = false;
+  };
+  int read = common::read_settings_file(path, WHO, [&](const common::Setting& setting) {
+    const std::string& name = setting.name;
+    const std::string& value = setting.value;
+    if (setting.exported) {
+      settings.exported[name] = value;
+    } else if (name == "BREVIX") {
+      settings.brevix = value;
+    } else if (name == "SYSDIR") {
+      std::string directory = !value.empty() && value.back() != '/' ? value + "/" : value;
+      // brevix forms the white pages' paths from it in 80-byte buffers.
+      if (directory.size() < 2 || directory.size() > 64 || !fits_a_line(directory)) {
+        return refuse(setting, "must be a directory of at most 64 characters");
+      }
+      settings.system_directory = directory;
+    } else if (name == "QTH" || name == "SYSOP_NAME" || name == "SYSOP_CALL") {
+      if (!fits_a_line(value)) return refuse(setting, "must be one line of at most 80 characters without ; or #");
+      (name == "QTH" ? settings.qth : name == "SYSOP_NAME" ? settings.sysop_first_name : settings.sysop_callsign) = value;
+    } else if (name == "LANGUAGE") {
+      int language = language_from(value);
+      if (language < 0) return refuse(setting, "must be a language index from 0 to 127");
+      settings.language = language;
+    } else if (name == "WHITE_PAGES") {
+      settings.white_pages = value;
+    } else if (name == "LINE_END") {
+      if (value != "CR" && value != "CRLF") return refuse(setting, "must be CR or CRLF");
+      settings.line_end = value == "CR" ? "\r" : "\r\n";
+    } else if (name == "IDLE_TIMEOUT" || name == "SESSION_LIMIT") {
+      int seconds = seconds_from(value);
+      if (seconds < 0) return refuse(setting, "must be a number of seconds from 1 to 86400");
+      (name == "IDLE_TIMEOUT" ? settings.idle_seconds : settings.session_seconds) = seconds;
+    } else {
+      refuse(setting, "is not a setting of brevix-session");
+    }
+  });
+  if (read < 0) return -1;
+  return read == 1 && all_taken ? 1 : 0;
+}
+
+}  // namespace session
