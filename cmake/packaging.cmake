@@ -60,4 +60,27 @@ file(WRITE ${CMAKE_BINARY_DIR}/package-control/conffiles
      "/etc/${SUITE_PACKAGE}/BREVIX.CFG\n/etc/${SUITE_PACKAGE}/pg-entry.conf\n/etc/samapi.conf\n")
 file(APPEND ${CMAKE_BINARY_DIR}/package-control/conffiles "${SUITE_REFRESH_CONFFILES}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/package-control/conffiles)
+
+# brevix-session, the callbook service for packet node software: the program, its
+# settings and its BREVIX.CFG (conffiles), the pair of links through which brevix finds
+# that BREVIX.CFG, the session's state directory, the inetd line and the systemd
+# socket units (bound to 127.0.0.1, not enabled until the sysop says so).
+if(TARGET brevix-session)
+  set(SESSION_ETC ${PROJECT_SOURCE_DIR}/tools/session/etc)
+  install(TARGETS brevix-session RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${SESSION_ETC}/session.conf DESTINATION /etc/${SUITE_PACKAGE})
+  install(FILES ${SESSION_ETC}/BREVIX.CFG DESTINATION /etc/${SUITE_PACKAGE}/session)
+  set(SESSION_LINKS ${CMAKE_BINARY_DIR}/package-links/session)
+  file(MAKE_DIRECTORY ${SESSION_LINKS})
+  file(CREATE_LINK ${CMAKE_INSTALL_FULL_BINDIR}/brevix ${SESSION_LINKS}/brevix SYMBOLIC)
+  file(CREATE_LINK /etc/${SUITE_PACKAGE}/session/BREVIX.CFG ${SESSION_LINKS}/BREVIX.CFG SYMBOLIC)
+  install(FILES ${SESSION_LINKS}/brevix ${SESSION_LINKS}/BREVIX.CFG DESTINATION lib/${SUITE_PACKAGE}/session)
+  install(DIRECTORY DESTINATION /var/lib/${SUITE_PACKAGE}/session/state)
+  install(FILES ${SESSION_ETC}/brevix-session.socket ${SESSION_ETC}/brevix-session@.service
+          DESTINATION /lib/systemd/system)
+  install(FILES ${SESSION_ETC}/brevix-session.inetd DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/session)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/nodes.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE})
+  file(APPEND ${CMAKE_BINARY_DIR}/package-control/conffiles
+       "/etc/${SUITE_PACKAGE}/session.conf\n/etc/${SUITE_PACKAGE}/session/BREVIX.CFG\n")
+endif()
 include(CPack)

@@ -158,6 +158,13 @@ TEST(SessionSettings, CheckNamesEveryLineItCannotTake) {
   result = installation.run({"--check"}, "");
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
+  // The settings file the package ships.
+  test_support::ProgramRun shipped;
+  shipped.argv = {test_support::built_program("brevix-session"), "--config",
+                  (SOURCE_DIR / "tools" / "session" / "etc" / "session.conf").string(), "--check"};
+  result = test_support::run_program(shipped);
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
 }
 
 }  // namespace
