@@ -19,7 +19,7 @@ std::string callbook_first_name(const std::string& base_callsign) {
   if (!common::samapi_present()) return "";
   std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
   if (common::samapi_call(common::make_find_call_request(base_callsign.c_str()), reply, sizeof reply) != 0) return "";
-  common::CallbookRecord record = common::decode_callbook_record(reply + 4);
+  common::CallbookRecord record = common::decode_reply_record(reply);
   std::string callsign = record.callsign;
   while (!callsign.empty() && callsign.front() == ' ') callsign.erase(0, 1);
   while (!callsign.empty() && callsign.back() == ' ') callsign.pop_back();
