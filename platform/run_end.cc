@@ -1,6 +1,9 @@
 // The end of a run: output flushed, then the exit code given (or a test's handler called).
 #include "platform/run_end.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -20,7 +23,11 @@ void end_run(int exit_code) {
     // A handler must not return; one that does has broken the contract of end_run.
     std::abort();
   }
-  std::exit(exit_code);
+  // The files a run writes are stdio streams, flushed here as exit would flush them;
+  // the destructors exit would run after that only free memory and close handles,
+  // which the end of the process does at once, and cost a turn several percent.
+  std::fflush(nullptr);
+  _exit(exit_code);
 }
 
 void set_run_end_handler(RunEndHandler handler) { run_end_handler = handler; }
