@@ -1,5 +1,5 @@
 // Wall time of one brevix callsign turn started the way the Linux BBS starts it, through
-// the PG entry (a shell, fbbsync finding every copy current, then brevix), against the
+// the PG entry (its sync finding every copy current, then brevix in its place), against the
 // same turn of brevix started directly, on one installation, as a ratio. The runs are
 // interleaved so that both share the machine's state.
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/bench_callbook.h"
+#include "bench/support/ratio_table.h"
 #include "bench/support/synthetic_stations.h"
 #include "bench/support/timed_run.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double RATIO_LIMIT = 1.3;
+constexpr double RATIO_LIMIT = 1.10;
 constexpr const char* USER_CALLSIGN = "N0CALL";
 constexpr std::int16_t STATE_CALL = 1;
 
@@ -164,24 +165,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> entry_seconds;
-  std::vector<double> direct_seconds;
+  bench_support::TimedSeries alone{"brevix alone", {}};
+  bench_support::TimedSeries through_entry{"PG entry", {}};
   for (int rep = 0; rep < repetitions; ++rep) {
-    if (rep % 2 == 0) {
-      entry_seconds.push_back(turn(at.entry, at).seconds);
-      direct_seconds.push_back(turn(at.direct, at).seconds);
-    } else {
-      direct_seconds.push_back(turn(at.direct, at).seconds);
-      entry_seconds.push_back(turn(at.entry, at).seconds);
-    }
+    if (rep % 2 == 0) through_entry.seconds.push_back(turn(at.entry, at).seconds);
+    alone.seconds.push_back(turn(at.direct, at).seconds);
+    if (rep % 2 == 1) through_entry.seconds.push_back(turn(at.entry, at).seconds);
   }
-
-  std::printf("%d runs each, interleaved; times in ms, ratio of the PG entry to brevix alone (limit %.2f)\n",
-              repetitions, RATIO_LIMIT);
-  std::printf("%-14s %9s %9s\n", "", "median", "mean");
-  std::printf("%-14s %9.3f %9.3f\n", "brevix alone", bench_support::median(direct_seconds) * 1e3, bench_support::mean(direct_seconds) * 1e3);
-  std::printf("%-14s %9.3f %9.3f\n", "PG entry", bench_support::median(entry_seconds) * 1e3, bench_support::mean(entry_seconds) * 1e3);
-  std::printf("%-14s %9.2f %9.2f\n", "ratio", bench_support::median(entry_seconds) / bench_support::median(direct_seconds),
-              bench_support::mean(entry_seconds) / bench_support::mean(direct_seconds));
+  bench_support::print_ratio_table(alone, {through_entry}, RATIO_LIMIT);
   return 0;
 }

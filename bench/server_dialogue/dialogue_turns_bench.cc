@@ -1,7 +1,8 @@
 // Wall time of single brevix turns on a full-size callbook, process start included:
 // a callsign lookup with its full display, a zip page and a last-name search, each set
-// as a ratio against the sqlite3 shell answering the callsign from the same database.
-// The runs are interleaved so that the peer and the turns share the machine's state.
+// as a ratio against the sqlite3 shell answering the callsign from the same database
+// (its start and one indexed lookup: what any turn costs at the least). The runs are
+// interleaved so that the peer and the turns share the machine's state.
 //
 // Usage: bench_dialogue_turns [STATIONS [REPETITIONS [WORK_DIRECTORY]]]
 //        (defaults 1,500,000, 200, a folder under the temporary directory)
@@ -15,13 +16,14 @@
 
 #include "bench/server_dialogue/bench_installation.h"
 #include "bench/support/bench_callbook.h"
+#include "bench/support/ratio_table.h"
 #include "bench/support/timed_run.h"
 
 namespace {
 
 using turn_bench::BenchInstallation;
 
-constexpr double RATIO_LIMIT = 1.0;
+constexpr double RATIO_LIMIT = 0.70;
 constexpr std::int16_t STATE_CALL = 1;
 constexpr std::int16_t STATE_LAST_NAME = 2;
 constexpr std::int16_t STATE_ZIP = 5;
@@ -94,16 +96,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double peer_median = bench_support::median(subjects[0].seconds);
-  const double peer_mean = bench_support::mean(subjects[0].seconds);
-  std::printf("%d runs each, interleaved; times in ms, ratios against the sqlite3 shell (limit %.2f)\n",
-              repetitions, RATIO_LIMIT);
-  std::printf("%-16s %9s %9s %13s %11s\n", "", "median", "mean", "median ratio", "mean ratio");
-  for (const Subject& subject : subjects) {
-    const double m = bench_support::median(subject.seconds);
-    const double a = bench_support::mean(subject.seconds);
-    std::printf("%-16s %9.3f %9.3f %13.2f %11.2f\n", subject.name, m * 1e3, a * 1e3, m / peer_median,
-                a / peer_mean);
-  }
+  std::vector<bench_support::TimedSeries> turns;
+  for (std::size_t k = 1; k < subjects.size(); ++k) turns.push_back({subjects[k].name, subjects[k].seconds});
+  bench_support::print_ratio_table({subjects[0].name, subjects[0].seconds}, turns, RATIO_LIMIT);
   return 0;
 }

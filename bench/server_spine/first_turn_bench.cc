@@ -1,47 +1,54 @@
 // Wall time of one first-turn run of brevix on the sample installation, process start
-// included, as a ratio against /bin/true started the same way in the same run.
-#include <chrono>
+// included, as a ratio against /bin/true started the same way, the two interleaved.
+//
+// Usage: bench_first_turn [ROUNDS]   (default 400)
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
+#include "bench/support/ratio_table.h"
+#include "bench/support/timed_run.h"
 
 namespace {
 
-double seconds_per_run(const test_support::ProgramRun& run, int runs) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < runs; ++i) test_support::run_program(run);
-  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count() / runs;
-}
+namespace fs = std::filesystem;
+
+constexpr double RATIO_LIMIT = 1.6;
 
 }  // namespace
 
-int main() {
-  const std::filesystem::path examples = std::filesystem::path(SUITE_SOURCE_DIR) / "examples";
-  test_support::ScratchDir scratch;
-  std::filesystem::copy(examples / "bbs", scratch.at("bbs"), std::filesystem::copy_options::recursive |
-                                                                   std::filesystem::copy_options::skip_symlinks);
-  std::filesystem::create_symlink(test_support::built_program("brevix"), scratch.at("bbs/pg/brevix"));
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 400;
+  const fs::path source = SUITE_SOURCE_DIR;
+  const fs::path work = fs::temp_directory_path() / ("bench-first-turn-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(source / "examples" / "bbs", work / "bbs", fs::copy_options::recursive | fs::copy_options::skip_symlinks);
+  fs::create_symlink(fs::path(SUITE_BIN_DIR) / "brevix", work / "bbs" / "pg" / "brevix");
 
-  test_support::ProgramRun brevix;
-  brevix.argv = {"./brevix", "N0CALL", "0", "0", "0"};
-  brevix.working_directory = scratch.at("bbs/pg");
-  brevix.environment = {{"DOS_DRIVE_C", scratch.at("bbs")},
-                        {"DOS_DRIVE_M", (std::filesystem::path(SUITE_SOURCE_DIR) / "messages").string()}};
-  if (test_support::run_program(brevix).exit_code != 1) {
-    std::fprintf(stderr, "brevix did not hold a first turn in the sample installation\n");
+  const std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "DOS_DRIVE_C=" + (work / "bbs").string(),
+                                                "DOS_DRIVE_M=" + (source / "messages").string()};
+  const bench_support::TimedRun brevix{{"./brevix", "N0CALL", "0", "0", "0"}, (work / "bbs" / "pg").string(), environment};
+  const bench_support::TimedRun peer{{"/bin/true"}, work.string(), environment};
+  const bench_support::TimedResult check = bench_support::timed_run(brevix);
+  if (check.exit_code != 1 || check.output.find('>') == std::string::npos) {
+    std::fprintf(stderr, "brevix did not hold a first turn in the sample installation (exit %d):\n%s\n",
+                 check.exit_code, check.output.c_str());
     return 1;
   }
-  test_support::ProgramRun peer;
-  peer.argv = {"/bin/true"};
 
-  const int runs = 200;
-  double peer_time = seconds_per_run(peer, runs);
-  double brevix_time = seconds_per_run(brevix, runs);
-  std::printf("first turn of brevix: %.3f ms, /bin/true: %.3f ms, ratio %.2f (limit 3.00)\n", brevix_time * 1e3,
-              peer_time * 1e3, brevix_time / peer_time);
+  bench_support::TimedSeries peer_times{"/bin/true", {}};
+  bench_support::TimedSeries brevix_times{"first turn", {}};
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) peer_times.seconds.push_back(bench_support::timed_run(peer).seconds);
+    brevix_times.seconds.push_back(bench_support::timed_run(brevix).seconds);
+    if (round % 2 == 1) peer_times.seconds.push_back(bench_support::timed_run(peer).seconds);
+  }
+  bench_support::print_ratio_table(peer_times, {brevix_times}, RATIO_LIMIT);
+  fs::remove_all(work);
   return 0;
 }
