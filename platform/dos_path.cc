@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "platform/environment.h"
@@ -71,41 +73,118 @@ std::optional<std::string> find_entry_ignoring_case(const std::string& directory
   return found;
 }
 
-}  // namespace
+// The directories a run has found, so that each is looked up once: a turn resolves a
+// dozen paths through the same few directories. Only absolute paths are kept (a
+// relative one changes meaning with the current directory), and only directories found
+// to exist, so that one created later in the run is still seen. A key is a directory's
+// path as written below its resolved parent; its value is the directory resolved.
+std::map<std::string, std::string>& found_directories() {
+  static std::map<std::string, std::string> found;
+  return found;
+}
 
-std::optional<std::string> resolve_dos_path(std::string_view path) {
-  // The directory resolved so far: "" is the current directory, "/" the root.
-  std::string resolved;
-  std::string_view rest = path;
+std::optional<std::string> found_directory(const std::string& as_written) {
+  const auto& found = found_directories();
+  auto at = found.find(as_written);
+  if (at == found.end()) return std::nullopt;
+  return at->second;
+}
+
+void remember_directory(const std::string& as_written, const std::string& resolved) {
+  if (!as_written.empty() && as_written[0] == '/') found_directories()[as_written] = resolved;
+}
+
+// The host directory a path starts from ("" the current directory, "/" the root),
+// taking its drive off rest; nullopt for a drive without a mapping.
+std::optional<std::string> path_start(std::string_view& rest) {
   if (rest.size() >= 2 && rest[1] == ':' && is_ascii_letter(rest[0])) {
     const std::string variable = std::string("DOS_DRIVE_") + ascii_upper(rest[0]);
     std::optional<std::string> mapping = get_environment(variable.c_str());
     if (!mapping || mapping->empty()) return std::nullopt;
     // A drive's path is taken from its root whether or not a separator follows "X:";
     // the mapping itself is a host directory used as written.
-    resolved = *mapping;
     rest.remove_prefix(2);
-  } else if (!rest.empty() && is_separator(rest[0])) {
-    resolved = "/";
+    return mapping;
   }
+  if (!rest.empty() && is_separator(rest[0])) return std::string("/");
+  return std::string();
+}
 
+// The path with every component as written, the pinned directory's handle put in place
+// of that directory wherever the path passes through it; directories receives the path
+// after each component but the last. No file is looked at.
+std::string as_written_path(std::string path, const std::vector<std::string_view>& components,
+                            std::vector<std::string>& directories) {
+  for (std::string_view component : components) {
+    if (std::optional<std::string> handle = pinned_handle_for(path)) path = *handle;
+    path = join(path, component);
+    directories.push_back(path);
+  }
+  if (!directories.empty()) directories.pop_back();
+  if (std::optional<std::string> handle = pinned_handle_for(path)) path = *handle;
+  return path;
+}
+
+// The walk for a path that does not exist as written: component by component, each
+// taken as written when it exists, else the entry that matches it ignoring case, until
+// one is missing. The last component is then known to be missing as written when every
+// directory before it was taken as written.
+std::string resolve_by_walking(std::string resolved, const std::vector<std::string_view>& components) {
   bool searching = true;  // false once a component is missing: nothing below it exists
-  for (std::string_view component : split_components(rest)) {
+  bool all_as_written = true;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const bool last = i + 1 == components.size();
     if (std::optional<std::string> handle = pinned_handle_for(resolved)) resolved = *handle;
-    std::string as_written = join(resolved, component);
-    if (searching && !entry_exists(as_written)) {
-      if (std::optional<std::string> entry = find_entry_ignoring_case(resolved, component)) {
-        resolved = join(resolved, *entry);
+    std::string as_written = join(resolved, components[i]);
+    if (searching && !last) {
+      if (std::optional<std::string> known = found_directory(as_written)) {
+        all_as_written = all_as_written && *known == as_written;
+        resolved = std::move(*known);
+        continue;
+      }
+    }
+    if (searching && ((last && all_as_written) || !entry_exists(as_written))) {
+      if (std::optional<std::string> entry = find_entry_ignoring_case(resolved, components[i])) {
+        std::string matched = join(resolved, *entry);
+        if (!last) remember_directory(as_written, matched);
+        resolved = std::move(matched);
+        all_as_written = false;
         continue;
       }
       searching = false;
+    } else if (searching && !last) {
+      remember_directory(as_written, as_written);
     }
     resolved = std::move(as_written);
   }
   if (std::optional<std::string> handle = pinned_handle_for(resolved)) resolved = *handle;
+  return resolved;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_dos_path(std::string_view path) {
+  std::string_view rest = path;
+  std::optional<std::string> start = path_start(rest);
+  if (!start) return std::nullopt;
+  const std::vector<std::string_view> components = split_components(rest);
+
+  // A path that exists as written is its own resolution: one look settles it. When only
+  // its last component is missing as written, one more look at its directory settles
+  // every directory above it.
+  std::vector<std::string> directories;
+  std::string resolved = as_written_path(*start, components, directories);
+  if (!components.empty() && !entry_exists(resolved)) {
+    if (!directories.empty() && !found_directory(directories.back()) && entry_exists(directories.back())) {
+      for (const std::string& directory : directories) remember_directory(directory, directory);
+    }
+    resolved = resolve_by_walking(std::move(*start), components);
+  }
   if (resolved.empty() && !path.empty()) resolved = ".";
   return resolved;
 }
+
+void forget_found_directories() { found_directories().clear(); }
 
 std::string current_directory() {
   std::string buffer(256, '\0');

@@ -14,7 +14,13 @@ namespace platform {
 // component is taken as written when it exists, else the entry of its directory that
 // equals it ignoring ASCII case. When nothing matches, the remaining components are
 // kept as written, so the result names where a new file would be created.
+// A path that exists as written costs one look; the directories found on the way
+// otherwise are remembered for the rest of the run.
 std::optional<std::string> resolve_dos_path(std::string_view path);
+
+// Drops the directories remembered; for a change of the pinned directory, whose handle
+// the remembered paths below it name, and for tests.
+void forget_found_directories();
 
 // The program path as DOS gave it to a program: argv[0] made absolute against the
 // current directory, symbolic links kept.

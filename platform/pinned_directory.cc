@@ -86,7 +86,10 @@ bool remove_released_directory(const std::string& host_path, int wait_seconds) {
 
 void release_pinned_directory() {
   Pin& p = pin();
-  if (p.handle >= 0) close(p.handle);
+  if (p.handle >= 0) {
+    close(p.handle);
+    forget_found_directories();
+  }
   p = Pin();
 }
 

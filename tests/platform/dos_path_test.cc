@@ -115,6 +115,21 @@ TEST(ResolveDosPath, ExactNameWinsOverOtherCase) {
   EXPECT_EQ(resolve_dos_path(scratch.at("dup/Abc")), scratch.at("dup/ABC"));
 }
 
+// Directories found are remembered for the rest of the run; a missing one is not, so a
+// directory made during the run is found by the next lookup, in whatever case it has.
+TEST(ResolveDosPath, SeesADirectoryMadeAfterAMissedLookup) {
+  test_support::ScratchDir scratch;
+  make_tree(scratch);
+  ScopedEnvironment drive("DOS_DRIVE_C", scratch.path());
+  EXPECT_EQ(resolve_dos_path("C:\\BBS\\LATER\\X.DAT"), scratch.at("BBS/LATER/X.DAT"));
+  scratch.make_dir("BBS/later");
+  EXPECT_EQ(resolve_dos_path("C:\\BBS\\LATER\\X.DAT"), scratch.at("BBS/later/X.DAT"));
+  EXPECT_EQ(resolve_dos_path("C:\\bbs\\state\\N0CALL.3"), scratch.at("BBS/State/n0call.3"));
+  scratch.write("BBS/State/NEW.FIL", "new");
+  EXPECT_EQ(resolve_dos_path("C:\\bbs\\state\\new.fil"), scratch.at("BBS/State/NEW.FIL"));
+  platform::forget_found_directories();
+}
+
 struct SplitCase {
   const char* value;
   std::vector<std::string> expected;
