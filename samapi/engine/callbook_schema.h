@@ -8,7 +8,10 @@
 //       the name index; BLOB columns so that SQLite orders them by memcmp, which is
 //       the byte order the name search walks in
 //   zips(zip TEXT PRIMARY KEY, info TEXT) WITHOUT ROWID
-//   meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID: "format", "record_count"
+//   meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID: "format", "record_count",
+//       "version_stamp", and the tables' ends "last_record_number" (record_count - 1)
+//       and "last_name_position" (record_count), which releases written before the
+//       ends were kept lack
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,9 @@ namespace samapi {
 
 constexpr const char* CALLBOOK_DATABASE_NAME = "callbook.sqlite";
 constexpr const char* CALLBOOK_FORMAT = "SAM callbook 1";
+constexpr const char* META_RECORD_COUNT = "record_count";
+constexpr const char* META_LAST_NUMBER = "last_record_number";
+constexpr const char* META_LAST_POSITION = "last_name_position";
 // Stored in the database header so that a foreign SQLite file is refused at once.
 constexpr std::int32_t CALLBOOK_APPLICATION_ID = 0x53414D31;  // "SAM1"
 

@@ -242,9 +242,14 @@ class SqliteCallbookWriter final : public CallbookWriter {
       sqlite3_bind_text(zips.get(), 2, it->second.c_str(), -1, SQLITE_STATIC);
       ok = step_done(zips.get());
     }
+    // The ends of the two numbered tables, which the engine checks the count against.
     const std::string count = std::to_string(stations_.size());
-    const std::pair<const char*, std::string> meta_rows[] = {
-        {"format", CALLBOOK_FORMAT}, {"record_count", count}, {"version_stamp", release.version_stamp}};
+    const std::string last_number = std::to_string(static_cast<std::int64_t>(stations_.size()) - 1);
+    const std::pair<const char*, std::string> meta_rows[] = {{"format", CALLBOOK_FORMAT},
+                                                             {META_RECORD_COUNT, count},
+                                                             {"version_stamp", release.version_stamp},
+                                                             {META_LAST_NUMBER, last_number},
+                                                             {META_LAST_POSITION, count}};
     for (const auto& [key, value] : meta_rows) {
       if (!ok) break;
       sqlite3_bind_text(meta.get(), 1, key, -1, SQLITE_STATIC);

@@ -15,10 +15,10 @@
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
 #include "common/samapi_client.h"
-#include "common/version_stamp.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"
+#include "samapi/engine/direct_path_vfs.h"
 #include "samapi/engine/sqlite_handle.h"
 
 namespace samapi {
@@ -63,9 +63,6 @@ struct Reply {
   }
 };
 
-constexpr int OPEN_ATTEMPTS = 5;
-constexpr const char* STAMP_FILE_NAME = "samdb1.dat";
-
 // A seek of the name index: the first entry, in index order, that meets the condition.
 std::string name_seek(const char* condition) {
   return std::string("SELECT position, number, last, first FROM names WHERE ") + condition +
@@ -75,9 +72,6 @@ std::string name_seek(const char* condition) {
 class SqliteEngine final : public Engine {
  public:
   static std::unique_ptr<SqliteEngine> open_database(const std::string& path);
-
-  // The version stamp the writer recorded in the database, without its line end.
-  const std::string& release_stamp() const { return release_stamp_; }
 
   void answer(const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
               std::size_t reply_size) override {
@@ -308,7 +302,6 @@ class SqliteEngine final : public Engine {
 
   Database database_;
   std::int32_t record_count_ = 0;
-  std::string release_stamp_;
   LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number", nullptr};
   std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
   LazyStatement by_number_{"SELECT record FROM records WHERE number = ?1", nullptr};
@@ -328,26 +321,67 @@ std::optional<std::int64_t> single_integer(sqlite3* database, const char* sql) {
   return sqlite3_column_int64(statement.get(), 0);
 }
 
+// What the engine takes from the meta table, in one query.
+struct ReleaseMeta {
+  std::optional<std::string> format;
+  std::optional<std::int64_t> record_count;
+  std::optional<std::int64_t> last_number;
+  std::optional<std::int64_t> last_position;
+};
+
+// A decimal integer, optionally negative (an empty callbook's last record number is -1).
+std::optional<std::int64_t> whole_number(const unsigned char* text) {
+  if (text == nullptr) return std::nullopt;
+  const bool negative = *text == '-';
+  const unsigned char* c = negative ? text + 1 : text;
+  if (*c == '\0') return std::nullopt;
+  std::int64_t value = 0;
+  for (; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || value > (INT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + (*c - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::optional<ReleaseMeta> read_release_meta(sqlite3* database) {
+  Statement statement = prepare(database, std::string("SELECT key, value FROM meta WHERE key IN ('format', '") +
+                                              META_RECORD_COUNT + "', '" + META_LAST_NUMBER + "', '" +
+                                              META_LAST_POSITION + "')");
+  if (!statement) return std::nullopt;
+  ReleaseMeta meta;
+  int stepped;
+  while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(statement.get(), 0);
+    const unsigned char* value = sqlite3_column_text(statement.get(), 1);
+    const std::string_view name = key != nullptr ? reinterpret_cast<const char*>(key) : "";
+    if (name == "format" && value != nullptr) meta.format = reinterpret_cast<const char*>(value);
+    if (name == META_RECORD_COUNT) meta.record_count = whole_number(value);
+    if (name == META_LAST_NUMBER) meta.last_number = whole_number(value);
+    if (name == META_LAST_POSITION) meta.last_position = whole_number(value);
+  }
+  if (stepped != SQLITE_DONE) return std::nullopt;
+  return meta;
+}
+
 std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& path) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(read_only_uri(path).c_str(), &raw,
-                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, direct_path_vfs());
   Database database(raw);
   if (opened != SQLITE_OK) return nullptr;
 
   // The quick check: a callbook's header mark and format, and a record count that the
-  // two numbered tables bear out at their ends (both are O(log n) lookups).
+  // two numbered tables bear out at their ends. The writer records those ends beside
+  // the count; a release written before it did is asked for them (O(log n) lookups).
   if (single_integer(raw, "PRAGMA application_id") != CALLBOOK_APPLICATION_ID) return nullptr;
-  Statement format = prepare(raw, "SELECT value FROM meta WHERE key = 'format'");
-  if (!format || sqlite3_step(format.get()) != SQLITE_ROW) return nullptr;
-  const unsigned char* format_text = sqlite3_column_text(format.get(), 0);
-  if (format_text == nullptr || std::strcmp(reinterpret_cast<const char*>(format_text), CALLBOOK_FORMAT) != 0) {
-    return nullptr;
-  }
-  const auto count = single_integer(raw, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'record_count'");
+  const std::optional<ReleaseMeta> meta = read_release_meta(raw);
+  if (!meta || meta->format != CALLBOOK_FORMAT) return nullptr;
+  const std::optional<std::int64_t> count = meta->record_count;
   if (!count || *count < 0 || *count > INT32_MAX) return nullptr;
-  const std::int64_t last_number = single_integer(raw, "SELECT max(number) FROM records").value_or(-1);
-  const std::int64_t last_position = single_integer(raw, "SELECT max(position) FROM names").value_or(0);
+  const std::int64_t last_number =
+      meta->last_number ? *meta->last_number : single_integer(raw, "SELECT max(number) FROM records").value_or(-1);
+  const std::int64_t last_position =
+      meta->last_position ? *meta->last_position : single_integer(raw, "SELECT max(position) FROM names").value_or(0);
   if (last_number != *count - 1 || last_position != *count) return nullptr;
 
   // Pages are read through a memory map rather than a read call each: a request then
@@ -357,10 +391,6 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
-  Statement stamp = prepare(raw, "SELECT value FROM meta WHERE key = 'version_stamp'");
-  if (stamp && sqlite3_step(stamp.get()) == SQLITE_ROW && sqlite3_column_text(stamp.get(), 0) != nullptr) {
-    engine->release_stamp_ = common::without_line_end(reinterpret_cast<const char*>(sqlite3_column_text(stamp.get(), 0)));
-  }
   engine->database_ = std::move(database);
   return engine;
 }
@@ -373,19 +403,9 @@ std::unique_ptr<Engine> Engine::open(const std::string& sam_directory) {
   const std::string path = *directory + "/" + CALLBOOK_DATABASE_NAME;
   // SQLite would otherwise report a missing file only at the first query.
   if (!platform::file_exists(path)) return nullptr;
-  // SQLite opens a database by its real path: it turns the handle of a pinned directory
-  // back into a name, and a release swapped in at that moment would be opened in place
-  // of the pinned one. The database then carries another stamp than the samdb1.dat
-  // beside it, and is opened again. A directory whose stamps never agree is damaged,
-  // and its database is taken as it is.
-  std::unique_ptr<SqliteEngine> engine;
-  for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
-    engine = SqliteEngine::open_database(path);
-    if (!engine) return nullptr;
-    const std::optional<std::string> stamp = common::read_stamp_line(*directory + "/" + STAMP_FILE_NAME);
-    if (!stamp || stamp->empty() || common::without_line_end(*stamp) == engine->release_stamp()) break;
-  }
-  return engine;
+  // Through a pinned directory the path names the pinned release's database, which the
+  // direct-path file layer opens as named.
+  return SqliteEngine::open_database(path);
 }
 
 }  // namespace samapi

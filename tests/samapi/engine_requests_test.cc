@@ -13,6 +13,7 @@
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
 #include "samapi/engine/engine.h"
+#include "samapi/engine/sqlite_handle.h"
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 
@@ -290,6 +291,43 @@ TEST(EngineWriter, AnEmptyCallbookAnswersNameFindsWithAZeroedEntry) {
   EXPECT_TRUE(all_zero(answer.bytes + 1, sizeof answer.bytes - 1));
   EXPECT_EQ(ask(common::make_get_name_entry_request(1)).status, 2);
   EXPECT_EQ(ask(common::make_get_record_request(124, 0)).status, 2);
+}
+
+// The writer records the ends of the two numbered tables beside the record count, so
+// that an open need not look them up; a release without them (written before they were
+// kept) is checked against its tables, and one whose ends disagree with its count is
+// refused either way.
+TEST(EngineOpen, ChecksTheRecordCountAgainstTheRecordedEndsOrTheTables) {
+  struct Case {
+    const char* change;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"DELETE FROM meta WHERE key IN ('last_record_number', 'last_name_position')", true},
+      {"DELETE FROM meta WHERE key IN ('last_record_number', 'last_name_position');"
+       "DELETE FROM records WHERE number = (SELECT max(number) FROM records)",
+       false},
+      {"DELETE FROM meta WHERE key = 'last_name_position'; DELETE FROM names WHERE position = 1", true},
+      {"UPDATE meta SET value = '7' WHERE key = 'last_record_number'", false},
+      {"UPDATE meta SET value = '1' WHERE key = 'last_name_position'", false},
+      {"UPDATE meta SET value = 'many' WHERE key = 'record_count'", false},
+  };
+  for (const Case& c : cases) {
+    test_support::ScratchDir scratch;
+    const test_support::FixtureCallbook fixture = test_support::make_fixture_callbook(scratch, "sam", small_callbook());
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((fixture.sam_directory + "/callbook.sqlite").c_str(), &raw), SQLITE_OK);
+    samapi::Database database(raw);
+    ASSERT_EQ(sqlite3_exec(raw, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << c.change;
+    database.reset();
+    std::unique_ptr<samapi::Engine> engine = samapi::Engine::open(fixture.sam_directory);
+    EXPECT_EQ(engine != nullptr, c.opens) << c.change;
+    if (!engine) continue;
+    std::uint8_t reply[8] = {};
+    engine->answer(common::make_record_count_request().bytes.data(), 8, reply, sizeof reply);
+    EXPECT_EQ(common::load_i32(reply + 4), static_cast<std::int32_t>(small_callbook().size())) << c.change;
+  }
 }
 
 }  // namespace
