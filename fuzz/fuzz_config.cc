@@ -2,12 +2,12 @@
 // as a BREVIX.CFG line, as the whole BREVIX.CFG and as the BBS initialisation file.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
-#include "platform/dos_file.h"
 #include "server/bbs_init_file.h"
 #include "server/config_text.h"
 #include "server/message_catalogue.h"
@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   server::cut_init_line(in_place.data(), in_place.data());
 
   fuzz::write_scratch_file("BREVIX.CFG", data, size);
-  if (auto file = platform::DosFile::open(fuzz::scratch_path("BREVIX.CFG"), platform::FileMode::read_text)) {
+  if (std::optional<std::string> config = server::read_config_text(fuzz::scratch_path("BREVIX.CFG").c_str())) {
+    server::TextLines lines(*config);
     char value[81];
-    while (server::read_config_line(*file, value) == 1) {
+    while (server::read_config_line(lines, value) == 1) {
     }
   }
   std::string program = fuzz::scratch_path("BREVIX.EXE");

@@ -45,9 +45,13 @@ int scan_bbs_init_file(const char* path, BbsInitLines& lines) {
 }
 
 void read_bbs_init_file() {
-  ServerConfig& config = server_config();
   BbsInitLines lines;
-  if (scan_bbs_init_file(config.bbs_init_path, lines) == 0) report_cannot_open(config.bbs_init_path);
+  store_bbs_init_lines(scan_bbs_init_file(server_config().bbs_init_path, lines), lines);
+}
+
+void store_bbs_init_lines(int scanned, const BbsInitLines& lines) {
+  ServerConfig& config = server_config();
+  if (scanned == 0) report_cannot_open(config.bbs_init_path);
   // The system directory becomes part of file names: cut, it would name another file.
   if (lines.system_directory.size() >= sizeof config.bbs_system_directory) report_cannot_open(config.bbs_init_path);
   store_cut(config.bbs_text_c, lines.text_c);

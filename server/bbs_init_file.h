@@ -23,4 +23,8 @@ int scan_bbs_init_file(const char* path, BbsInitLines& lines);
 // not fit its field, is reported (path, blocks 19 and 17) and ends the run with 0.
 void read_bbs_init_file();
 
+// read_bbs_init_file for lines already scanned; scanned is what scan_bbs_init_file
+// returned for them.
+void store_bbs_init_lines(int scanned, const BbsInitLines& lines);
+
 }  // namespace server

@@ -83,11 +83,16 @@ void brevix_run(int argc, const char* const* argv) {
   std::string program_path = platform::program_path_as_dos(argv[0]);
   load_program_config(program_path.c_str());
   // The message file is chosen by the user's language, which the user record gives
-  // only after the message file is open; the byte is read ahead, quietly.
-  config.language = read_user_language_quietly(record_number);
+  // only after the message file is open; the record is read ahead, quietly, and what
+  // could not be read is reported once the message file is there to report it.
+  BbsInitLines init_lines;
+  const int init_scanned = scan_bbs_init_file(config.bbs_init_path, init_lines);
+  UserRecordRead user;
+  if (init_scanned != 0) user = read_user_record_bytes(init_lines.system_directory, record_number);
+  config.language = language_of(user);
   open_message_file();
-  read_bbs_init_file();
-  read_user_record(record_number);
+  store_bbs_init_lines(init_scanned, init_lines);
+  store_user_record(user);
   if (make_state_file_name(argv[ARG_CALLSIGN], config.state_file_name) == 0) {
     report_cannot_open(shown_state_file_name(argv[ARG_CALLSIGN]).c_str());
   }

@@ -5,12 +5,14 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "server/config_text.h"
 #include "server/message_file.h"
+#include "server/program_config.h"
 #include "server/server_config.h"
 
 namespace server {
@@ -46,12 +48,16 @@ const char* significant_rest(const char* line) {
 // when there is none); returns 1 when the language had a line of its own.
 int choose_message_line(std::string& rest) {
   const ServerConfig& config = server_config();
-  auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text);
-  if (!file) report_cannot_open_text(config.config_file_name);
+  std::optional<std::string> read;
+  if (!config.config_text) {
+    read = read_config_text(config.config_file_name);
+    if (!read) report_cannot_open_text(config.config_file_name);
+  }
+  TextLines lines(config.config_text ? *config.config_text : *read);
   std::string fallback;
   char line[MESSAGE_LINE_BUFFER];
   int count = 0;
-  while (file->read_line(line, sizeof line)) {
+  while (lines.read_line(line, sizeof line)) {
     const char* text = significant_rest(line);
     if (text == nullptr) continue;
     ++count;

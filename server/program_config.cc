@@ -2,11 +2,13 @@
 #include "server/program_config.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/decimal.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/run_end.h"
@@ -66,10 +68,12 @@ void store_value(char* field, const char* value) {
   std::strcpy(field, value);
 }
 
-std::unique_ptr<platform::DosFile> open_config_file(const char* program_path) {
+// The configuration file's text, from its name beside the program or else found along
+// the search; the name found is left in config_file_name.
+std::string read_config_file(const char* program_path) {
   ServerConfig& config = server_config();
   if (make_config_file_name(program_path, config.config_file_name) == 1) {
-    if (auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text)) return file;
+    if (std::optional<std::string> text = read_config_text(config.config_file_name)) return std::move(*text);
   }
   // The bare name comes from the whole program path, also when the name beside the
   // program was too long to try.
@@ -81,9 +85,9 @@ std::unique_ptr<platform::DosFile> open_config_file(const char* program_path) {
   if (found.empty()) report_config_unusable(full_name.c_str());
   if (found.size() >= NAME_FIELD_BYTES) report_config_unusable(found.c_str());
   std::strcpy(config.config_file_name, found.c_str());
-  auto file = platform::DosFile::open(config.config_file_name, platform::FileMode::read_text);
-  if (!file) report_config_unusable(config.config_file_name);
-  return file;
+  std::optional<std::string> text = read_config_text(config.config_file_name);
+  if (!text) report_config_unusable(config.config_file_name);
+  return std::move(*text);
 }
 
 }  // namespace
@@ -104,9 +108,19 @@ void strip_directory(char* text) {
   std::memmove(text, start, std::strlen(start) + 1);
 }
 
-int read_config_line(platform::DosFile& file, char* destination) {
+std::optional<std::string> read_config_text(const char* name) {
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(name, platform::FileMode::read_text);
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  return text;
+}
+
+int read_config_line(TextLines& lines, char* destination) {
   char piece[CONFIG_PIECE_CHARACTERS + 1];
-  while (file.read_line(piece, sizeof piece)) {
+  while (lines.read_line(piece, sizeof piece)) {
     trim_config_line(piece, piece);
     if (piece[0] != '\0') {
       std::strcpy(destination, piece);
@@ -118,13 +132,14 @@ int read_config_line(platform::DosFile& file, char* destination) {
 
 void load_program_config(const char* program_path) {
   ServerConfig& config = server_config();
-  std::unique_ptr<platform::DosFile> file = open_config_file(program_path);
+  config.config_text = read_config_file(program_path);
+  TextLines lines(*config.config_text);
 
   char value[CONFIG_PIECE_CHARACTERS + 1];
-  if (read_config_line(*file, value) == 1) store_value(config.bbs_init_path, value);
-  if (read_config_line(*file, value) == 1) store_value(config.state_path_prefix, value);
-  if (read_config_line(*file, value) == 1) store_value(config.sam_directory, value);
-  if (read_config_line(*file, value) == 1) config.zip_page_size = common::low_16_bits(common::read_decimal(value));
+  if (read_config_line(lines, value) == 1) store_value(config.bbs_init_path, value);
+  if (read_config_line(lines, value) == 1) store_value(config.state_path_prefix, value);
+  if (read_config_line(lines, value) == 1) store_value(config.sam_directory, value);
+  if (read_config_line(lines, value) == 1) config.zip_page_size = common::low_16_bits(common::read_decimal(value));
 }
 
 }  // namespace server

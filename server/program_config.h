@@ -2,15 +2,19 @@
 // along the search path, its first four value lines fill ServerConfig.
 #pragma once
 
-#include "platform/dos_file.h"
+#include <optional>
+#include <string>
+
+#include "server/text_lines.h"
 
 namespace server {
 
 // Size of a configuration piece: a line is read at most this many characters at a time.
 constexpr int CONFIG_PIECE_CHARACTERS = 80;
 
-// Locates, opens and reads BREVIX.CFG for the program started as program_path; fills
-// config_file_name, bbs_init_path, state_path_prefix, sam_directory and
+// Locates and reads BREVIX.CFG for the program started as program_path; fills
+// config_file_name, config_text (the whole file, which the message-file choice reads
+// again from memory), bbs_init_path, state_path_prefix, sam_directory and
 // zip_page_size. A file that cannot be found or opened, or a value too long for its
 // field, prints "%s Cannot be opened.\n\n" and ends the run with exit code 0.
 void load_program_config(const char* program_path);
@@ -23,9 +27,13 @@ int make_config_file_name(const char* program_path, char* output);
 // of letters and digits before its first ".", and everything from that "." on.
 void strip_directory(char* text);
 
+// The whole text of a configuration file as the DOS file layer reads it in text mode;
+// nullopt when it cannot be opened.
+std::optional<std::string> read_config_text(const char* name);
+
 // Reads pieces of at most 80 characters until one is a value line after
 // trim_config_line; stores it in destination (81 bytes) and returns 1, or returns 0 at
-// the end of the file with destination unchanged.
-int read_config_line(platform::DosFile& file, char* destination);
+// the end of the text with destination unchanged.
+int read_config_line(TextLines& lines, char* destination);
 
 }  // namespace server

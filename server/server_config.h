@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace server {
 
@@ -15,6 +17,9 @@ struct ServerConfig {
   char bbs_system_directory[80] = {};
   char state_file_name[80] = {};
   char config_file_name[80] = {};
+  // The text of that file as read at start-up; the message-file choice parses it again
+  // from here. Empty when the run was not started through BREVIX.CFG (tests).
+  std::optional<std::string> config_text;
   char bbs_text_c[81] = {};
   char bbs_text_V[81] = {};
   char bbs_text_O[81] = {};

@@ -32,21 +32,30 @@ int read_record_bytes(const char* path, const char* record_number_text, std::uin
 
 }  // namespace
 
-int read_user_record(const char* record_number_text) {
-  ServerConfig& config = server_config();
-  std::string path = std::string(config.bbs_system_directory) + USER_FILE_NAME;
-  // A path too long for its 80-byte buffer is refused rather than cut to another name.
-  if (path.size() >= sizeof config.bbs_system_directory) report_cannot_open(path.c_str());
+UserRecordRead read_user_record_bytes(const std::string& system_directory, const char* record_number_text) {
+  UserRecordRead read;
+  read.path = system_directory + USER_FILE_NAME;
+  if (read.path.size() < sizeof ServerConfig::bbs_system_directory) {
+    read.result = read_record_bytes(read.path.c_str(), record_number_text, read.bytes);
+  }
+  return read;
+}
 
-  std::uint8_t record[common::USER_RECORD_SIZE];
-  int read = read_record_bytes(path.c_str(), record_number_text, record);
-  if (read < 0) report_cannot_open(path.c_str());
-  if (read == 0) {
+std::int8_t language_of(const UserRecordRead& read) {
+  return read.result == 1 ? common::decode_user_record(read.bytes).language : 0;
+}
+
+int store_user_record(const UserRecordRead& read) {
+  ServerConfig& config = server_config();
+  // A path too long for its 80-byte buffer is refused rather than cut to another name.
+  if (read.path.size() >= sizeof config.bbs_system_directory) report_cannot_open(read.path.c_str());
+  if (read.result < 0) report_cannot_open(read.path.c_str());
+  if (read.result == 0) {
     config.user_text_I[0] = '\0';
     config.user_text_U[0] = '\0';
     return 0;
   }
-  common::UserRecord user = common::decode_user_record(record);
+  common::UserRecord user = common::decode_user_record(read.bytes);
   static_assert(sizeof config.user_text_I == sizeof user.first_name && sizeof config.user_text_U == sizeof user.callsign);
   std::memcpy(config.user_text_I, user.first_name, sizeof user.first_name);
   std::memcpy(config.user_text_U, user.callsign, sizeof user.callsign);
@@ -54,14 +63,14 @@ int read_user_record(const char* record_number_text) {
   return 1;
 }
 
+int read_user_record(const char* record_number_text) {
+  return store_user_record(read_user_record_bytes(server_config().bbs_system_directory, record_number_text));
+}
+
 std::int8_t read_user_language_quietly(const char* record_number_text) {
   BbsInitLines lines;
   if (scan_bbs_init_file(server_config().bbs_init_path, lines) == 0) return 0;
-  std::string path = lines.system_directory + USER_FILE_NAME;
-  if (path.size() >= sizeof ServerConfig::bbs_system_directory) return 0;
-  std::uint8_t record[common::USER_RECORD_SIZE];
-  if (read_record_bytes(path.c_str(), record_number_text, record) != 1) return 0;
-  return common::decode_user_record(record).language;
+  return language_of(read_user_record_bytes(lines.system_directory, record_number_text));
 }
 
 }  // namespace server

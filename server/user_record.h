@@ -3,8 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "common/user_record_format.h"
 
 namespace server {
+
+// The user's record as a run reads it, once, ahead of the message file.
+struct UserRecordRead {
+  std::string path;  // INF.SYS of the system directory
+  int result = -1;   // 1 a whole record, 0 none (past the end), -1 the file not opened
+  std::uint8_t bytes[common::USER_RECORD_SIZE] = {};
+};
+
+// Reads the record whose number is record_number_text (a decimal number) from INF.SYS
+// in system_directory; a path too long for its 80-byte buffer is not opened.
+UserRecordRead read_user_record_bytes(const std::string& system_directory, const char* record_number_text);
+
+// The record's language byte; 0 unless a whole record was read.
+std::int8_t language_of(const UserRecordRead& read);
+
+// read_user_record for a record already read.
+int store_user_record(const UserRecordRead& read);
 
 // Fills user_text_U, user_text_I and language from the record whose number is
 // record_number_text (read as a decimal number). Returns 1 when a whole record was

@@ -1,7 +1,8 @@
-// The timed fork/exec/wait of one program run.
+// The timed start, run and wait of one program.
 #include "bench/support/timed_run.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,22 +29,24 @@ TimedResult timed_run(const TimedRun& run) {
   TimedResult result;
   int fds[2];
   if (pipe(fds) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!run.working_directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.working_directory.c_str());
+  // posix_spawn shares the benchmark's memory with the child until the exec, as the
+  // BBS's own start of a program costs: a fork would copy the page tables of the
+  // benchmark's large heap (the callbook it built) into every timed run.
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   char buffer[8192];
-  while (true) {
+  while (spawned == 0) {
     ssize_t n = read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -51,10 +54,10 @@ TimedResult timed_run(const TimedRun& run) {
   }
   close(fds[0]);
   int status = 0;
-  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (spawned == 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (pid > 0 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (spawned == 0 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
 }
 

@@ -1,5 +1,5 @@
-// Starts a program with fork and execve, drains its standard output through a pipe as
-// the BBS does, and measures the wall time from fork to the end of waitpid.
+// Starts a program with posix_spawn, drains its standard output through a pipe as the
+// BBS does, and measures the wall time from the start to the end of waitpid.
 #pragma once
 
 #include <string>
