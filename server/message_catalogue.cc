@@ -1,12 +1,14 @@
 // Choosing and opening the message file of the user's language, and printing its
-// blocks and label lines. Every request reads the file again from its beginning, so
-// memory use does not grow with the file and nothing is kept between requests.
+// blocks and label lines. The first request reads the file once, as the lines that
+// reading it from its beginning gives, and indexes its blocks and label lines; every
+// request is answered from that index, exactly as a fresh read would answer it.
 #include "server/message_catalogue.h"
 
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/run_end.h"
@@ -28,7 +30,44 @@ std::unique_ptr<platform::DosFile>& open_stream() {
   return stream;
 }
 
+// The open message file's lines in pieces of at most 255 characters, as reading it
+// gives them, with the pieces that begin a block and those that are label lines.
+// A block runs from its first piece to the next comment line.
+struct MessageIndex {
+  bool built = false;
+  std::vector<std::string> pieces;
+  std::vector<std::size_t> block_starts;  // of block 1, 2, ...
+  std::vector<std::size_t> label_lines;   // of label line 1, 2, ...
+};
+
+MessageIndex& message_index() {
+  static MessageIndex index;
+  return index;
+}
+
 bool is_comment_line(const char* line) { return line[0] == '#' || line[0] == ';'; }
+
+// The index of the open message file, read in one pass at its first use.
+const MessageIndex& indexed_message_file(platform::DosFile& file) {
+  MessageIndex& index = message_index();
+  if (index.built) return index;
+  file.rewind();
+  char line[MESSAGE_LINE_BUFFER];
+  bool inside_block = false;
+  while (file.read_line(line, sizeof line)) {
+    const std::size_t at = index.pieces.size();
+    index.pieces.emplace_back(line);
+    if (is_comment_line(line)) {
+      inside_block = false;
+      continue;
+    }
+    index.label_lines.push_back(at);
+    if (!inside_block) index.block_starts.push_back(at);
+    inside_block = true;
+  }
+  index.built = true;
+  return index;
+}
 
 // The rest of a significant line of BREVIX.CFG after its leading blanks, or nullptr
 // for a line that is not significant. Only spaces are skipped: a tab makes a line
@@ -97,6 +136,7 @@ void open_message_file() {
   if (name.empty()) report_cannot_open_text(server_config().config_file_name);
   // A name too long for the DOS 80-byte buffer is refused, not cut into another name.
   if (name.size() >= NAME_BUFFER) report_cannot_open_text(name.c_str());
+  message_index() = MessageIndex();
   open_stream() = platform::DosFile::open(name, platform::FileMode::read_text);
   if (!open_stream()) report_cannot_open_text(name.c_str());
 }
@@ -104,38 +144,24 @@ void open_message_file() {
 void print_message_block(std::int16_t n) {
   platform::DosFile* file = message_file();
   if (file == nullptr || n <= 0) return;
-  file->rewind();
-  char line[MESSAGE_LINE_BUFFER];
-  int count = 0;
-  bool inside_block = false;
-  while (file->read_line(line, sizeof line)) {
-    if (is_comment_line(line)) {
-      if (inside_block && count == n) return;
-      inside_block = false;
-      continue;
-    }
-    if (!inside_block) {
-      ++count;
-      inside_block = true;
-    }
-    if (count == n) expand_placeholders(line);
+  const MessageIndex& index = indexed_message_file(*file);
+  if (static_cast<std::size_t>(n) > index.block_starts.size()) return;
+  for (std::size_t at = index.block_starts[static_cast<std::size_t>(n) - 1]; at < index.pieces.size(); ++at) {
+    const char* line = index.pieces[at].c_str();
+    if (is_comment_line(line)) return;
+    expand_placeholders(line);
   }
 }
 
 void print_label_line(std::int16_t n) {
   platform::DosFile* file = message_file();
   if (file == nullptr || n <= 0) return;
-  file->rewind();
+  const MessageIndex& index = indexed_message_file(*file);
+  if (static_cast<std::size_t>(n) > index.label_lines.size()) return;
   char line[MESSAGE_LINE_BUFFER];
-  int count = 0;
-  while (file->read_line(line, sizeof line)) {
-    if (is_comment_line(line)) continue;
-    if (++count != n) continue;
-    cut_init_line(line, line);
-    expand_placeholders(line);
-    platform::console_write(" ");
-    return;
-  }
+  cut_init_line(line, index.pieces[index.label_lines[static_cast<std::size_t>(n) - 1]].c_str());
+  expand_placeholders(line);
+  platform::console_write(" ");
 }
 
 }  // namespace server

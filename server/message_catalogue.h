@@ -1,6 +1,6 @@
 // The message catalogue: every text the server shows the user, but for a few fixed
 // lines, comes by number from the message file of the user's language. The file stays
-// open for the run and is read from its beginning for every request.
+// open for the run; it is read once, at the first request, and indexed.
 #pragma once
 
 #include <cstdint>

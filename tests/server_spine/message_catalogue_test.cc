@@ -103,6 +103,18 @@ TEST_F(Catalogue, LongLineIsReadInPiecesOf255) {
   EXPECT_EQ(label(2), "after ");
 }
 
+// A run reads the message file once, at its first request; the next run (the file
+// opened again) reads it afresh, edits included.
+TEST_F(Catalogue, AFileOpenedAgainIsReadAfresh) {
+  open_messages("one\n;\ntwo\n");
+  EXPECT_EQ(block(2), "two\n");
+  EXPECT_EQ(label(1), "one ");
+  open_messages("ONE\n;\nTWO\nmore\n;\nthree\n");
+  EXPECT_EQ(block(2), "TWO\nmore\n");
+  EXPECT_EQ(block(3), "three\n");
+  EXPECT_EQ(label(1), "ONE ");
+}
+
 TEST_F(Catalogue, Placeholders) {
   server::ServerConfig& config = server::server_config();
   std::strcpy(config.user_text_U, "N0CALL");
