@@ -3,6 +3,8 @@
 // tick as the last conversion) differs from its output and is converted once more.
 #include "tools/fbbsync/synced_file.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -35,11 +37,31 @@ int source_time(const std::string& source_path, long long* nanoseconds) {
   return 1;
 }
 
+FileLook look_at(const std::string& path) {
+  FileLook look;
+  struct stat status;
+  // A Linux path is looked at as written first; a DOS one, or one that is not there as
+  // written, is resolved first.
+  const bool dos_style = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
+  if (dos_style || stat(path.c_str(), &status) != 0) {
+    std::optional<std::string> host = platform::resolve_dos_path(path);
+    if (!host || stat(host->c_str(), &status) != 0) return look;
+  }
+  look.exists = true;
+  look.directory = S_ISDIR(status.st_mode);
+  look.regular = S_ISREG(status.st_mode);
+  look.seconds = status.st_mtim.tv_sec;
+  look.nanoseconds = status.st_mtim.tv_nsec;
+  return look;
+}
+
+int is_current(const FileLook& source, const FileLook& output) {
+  if (!source.regular || !output.regular) return 0;
+  return source.seconds == output.seconds && source.nanoseconds == output.nanoseconds ? 1 : 0;
+}
+
 int output_is_current(const std::string& source_path, const std::string& output_path) {
-  fs::file_time_type source;
-  fs::file_time_type output;
-  if (modification_time(source_path, &source) == 0 || modification_time(output_path, &output) == 0) return 0;
-  return source == output ? 1 : 0;
+  return is_current(look_at(source_path), look_at(output_path));
 }
 
 int stamp_output(const std::string& output_path, long long stamp) {

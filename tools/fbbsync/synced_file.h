@@ -7,8 +7,21 @@
 
 namespace fbbsync {
 
-// 1 when the output exists and carries the source's modification time, which every
-// output of fbbsync is given when it is written; 0 otherwise (the source missing too).
+// What one look at a file tells: a path that exists as written costs one stat.
+struct FileLook {
+  bool exists = false;
+  bool directory = false;
+  bool regular = false;
+  long long seconds = 0;  // the modification time as the file system keeps it
+  long nanoseconds = 0;
+};
+FileLook look_at(const std::string& path);
+
+// 1 when both are regular files and the output carries the source's modification
+// time, which every output of fbbsync is given when it is written; 0 otherwise.
+int is_current(const FileLook& source, const FileLook& output);
+
+// is_current of the two files, one look at each.
 int output_is_current(const std::string& source_path, const std::string& output_path);
 
 // The source's modification time, to be stamped on its output; 0 when it is missing.

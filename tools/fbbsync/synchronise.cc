@@ -28,11 +28,16 @@ int read_whole(const std::string& path, std::string* bytes) {
   return 1;
 }
 
-// Converts one record file of the BBS. Returns 1 when the output is current.
+// Converts one record file of the BBS. Returns 1 when the output is current; an output
+// found current is left in current_output as it was looked at.
 int sync_records(const std::string& source, const std::string& output, std::size_t linux_size, std::size_t dos_size,
-                 std::string (*convert)(const std::string&), int* rewritten) {
+                 std::string (*convert)(const std::string&), int* rewritten, FileLook* current_output = nullptr) {
   *rewritten = 0;
-  if (output_is_current(source, output) == 1) return 1;
+  const FileLook output_look = look_at(output);
+  if (is_current(look_at(source), output_look) == 1) {
+    if (current_output != nullptr) *current_output = output_look;
+    return 1;
+  }
   long long stamp = 0;
   std::string bytes;
   if (source_time(source, &stamp) == 0 || read_whole(source, &bytes) == 0) {
@@ -66,12 +71,14 @@ int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   return 1;
 }
 
-int sync_index(const SyncPaths& options, int data_rewritten) {
+// data_look: the white pages' data as their sync found it current, when it did.
+int sync_index(const SyncPaths& options, int data_rewritten, const FileLook& data_look) {
   const std::string wp = options.out + "wp";
   const std::string data = wp + "/TROQ_WP.DAT";
   const std::string index = wp + "/TROQ_WP.NDX";
-  if (!platform::file_exists(data)) return 1;
-  if (data_rewritten == 0 && output_is_current(data, index) == 1) return 1;
+  const FileLook data_now = data_look.exists ? data_look : look_at(data);
+  if (!data_now.exists || data_now.directory) return 1;
+  if (data_rewritten == 0 && is_current(data_now, look_at(index)) == 1) return 1;
   long long stamp = 0;
   if (source_time(data, &stamp) == 0) return 0;
   if (run_tavold(options.tavold, wp) != 1) {
@@ -104,10 +111,11 @@ int synchronise(const SyncPaths& options) {
   int rewritten = 0;
   all_current &= sync_records(data_directory + "inf.sys", options.out + "INF.SYS", LINUX_USER_RECORD_SIZE,
                               DOS_USER_RECORD_SIZE, convert_user_records, &rewritten);
+  FileLook white_pages;
   int wp_current = sync_records(data_directory + "wp/wp.sys", options.out + "wp/TROQ_WP.DAT", LINUX_WP_RECORD_SIZE,
-                                DOS_WP_RECORD_SIZE, convert_wp_records, &rewritten);
+                                DOS_WP_RECORD_SIZE, convert_wp_records, &rewritten, &white_pages);
   all_current &= wp_current;
-  all_current &= sync_index(options, rewritten);
+  all_current &= sync_index(options, rewritten, white_pages);
   return all_current == 1 ? 0 : 1;
 }
 
