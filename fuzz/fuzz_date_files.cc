@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/date_file_format.h"
 #include "common/le_bytes.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file;
   if (data[0] & 1) {
     file = fuzz::installation_stamp();
-    file.resize(server::DATE_FILE_HEADER_SIZE, '\0');
+    file.resize(common::DATE_FILE_HEADER_SIZE, '\0');
   }
   file.append(reinterpret_cast<const char*>(data + 5), size - 5);
   fuzz::set_up_server_run();

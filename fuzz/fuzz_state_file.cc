@@ -12,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::set_up_server_run();
-  if (size >= server::DIALOGUE_STATE_SIZE) {
-    server::DialogueState decoded = server::decode_dialogue_state(data);
-    std::uint8_t again[server::DIALOGUE_STATE_SIZE];
-    server::encode_dialogue_state(decoded, again);
+  if (size >= common::DIALOGUE_STATE_SIZE) {
+    server::DialogueState decoded = common::decode_dialogue_state(data);
+    std::uint8_t again[common::DIALOGUE_STATE_SIZE];
+    common::encode_dialogue_state(decoded, again);
   }
   std::string callsign(reinterpret_cast<const char*>(data), size);
   char name[80];

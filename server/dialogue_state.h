@@ -1,44 +1,19 @@
-// DialogueState, the record of the per-user dialogue state file: the only thing that
-// survives from one run of the server to the next.
-//
-//   OFFSET  SIZE  FIELD          TYPE             FIRST TURN
-//        0     2  state          signed 16-bit    0 (STATE_MENU)
-//        2     2  zip_offset     signed 16-bit    0
-//        4     4  zip_code       signed 32-bit    0
-//        8     4  name_position  signed 32-bit    -1
-//       12    21  last_name      text, 20 chars   empty
-//       33     2  initial        text, 1 char     empty
-//       35    12  first_name     text, 11 chars   empty
-// 47 bytes, little-endian, no header. Bytes after a text's terminator carry no meaning.
+// The dialogue state file: its name and the operations that create, load and save its
+// record (common/dialogue_state_format.h).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "common/dialogue_state_format.h"
 
 namespace server {
 
-constexpr std::size_t DIALOGUE_STATE_SIZE = 47;
-
-constexpr std::int16_t STATE_MENU = 0;
-constexpr std::int16_t STATE_CALL = 1;
-constexpr std::int16_t STATE_LAST_NAME = 2;
-constexpr std::int16_t STATE_FIRST_NAME = 3;
-constexpr std::int16_t STATE_NAME_MORE = 4;
-constexpr std::int16_t STATE_ZIP = 5;
-constexpr std::int16_t STATE_ZIP_MORE = 6;
-
-struct DialogueState {
-  std::int16_t state = STATE_MENU;
-  std::int16_t zip_offset = 0;
-  std::int32_t zip_code = 0;
-  std::int32_t name_position = -1;
-  char last_name[21] = {};
-  char initial[2] = {};
-  char first_name[12] = {};
-};
-
-void encode_dialogue_state(const DialogueState& state, std::uint8_t* bytes);
-DialogueState decode_dialogue_state(const std::uint8_t* bytes);
+using common::DialogueState;
+using common::STATE_CALL;
+using common::STATE_FIRST_NAME;
+using common::STATE_LAST_NAME;
+using common::STATE_MENU;
+using common::STATE_NAME_MORE;
+using common::STATE_ZIP;
+using common::STATE_ZIP_MORE;
 
 // Forms the state file name from state_path_prefix and the callsign ("-" becomes ".").
 // Returns 0 when the callsign is not a BBS callsign (letters, digits, one "-" suffix,

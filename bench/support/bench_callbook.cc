@@ -44,8 +44,8 @@ bool write_bench_callbook(const std::string& directory, std::uint64_t stations) 
 std::string state_record(std::int16_t state) {
   server::DialogueState record;
   record.state = state;
-  std::uint8_t bytes[server::DIALOGUE_STATE_SIZE];
-  server::encode_dialogue_state(record, bytes);
+  std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
+  common::encode_dialogue_state(record, bytes);
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

@@ -31,23 +31,13 @@ constexpr std::uint8_t STATUS_REFUSED = 2;
 constexpr std::uint8_t STATUS_DATABASE_FAILURE = 3;
 constexpr std::uint16_t ENGINE_VERSION = 100;
 
-// The shortest request of each function code that carries all of its data.
-constexpr std::size_t FIND_CALL_REQUEST_SIZE = 13;
-constexpr std::size_t NUMBER_REQUEST_SIZE = 10;
-constexpr std::size_t FIND_NAME_REQUEST_SIZE = 41;
-constexpr std::size_t ZIP_REQUEST_SIZE = 10;
-
-constexpr std::size_t LAST_SIZE = 21;
-constexpr std::size_t FIRST_SIZE = 12;
-
-// A text of a request field: up to its NUL, at most max_length characters, in upper case.
-std::string request_text(const std::uint8_t* field, std::size_t max_length) {
-  std::string text;
-  for (std::size_t i = 0; i < max_length && field[i] != 0; ++i) {
-    char c = static_cast<char>(field[i]);
-    text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+// A text of a request field in upper case.
+std::string upper_case(const char* text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return text;
+  return upper;
 }
 
 // The reply being built: the largest reply any request calls for, cut to the caller's
@@ -58,7 +48,7 @@ struct Reply {
 
   void status_only(std::uint8_t status, std::size_t reply_size) {
     std::memset(bytes, 0, sizeof bytes);
-    bytes[0] = status;
+    bytes[common::REPLY_STATUS_OFFSET] = status;
     size = reply_size;
   }
 };
@@ -87,31 +77,35 @@ class SqliteEngine final : public Engine {
  private:
   void dispatch(const std::uint8_t* request, std::size_t request_size, Reply& out) {
     const std::size_t record_reply = common::SAMAPI_RECORD_REPLY_SIZE;
-    switch (request[0]) {
+    switch (request[common::REQUEST_CODE_OFFSET]) {
       case common::SAMAPI_VERSION:
         out.status_only(STATUS_FOUND, common::SAMAPI_SHORT_REPLY_SIZE);
-        common::store_u16(out.bytes + 4, ENGINE_VERSION);
+        common::store_u16(out.bytes + common::REPLY_DATA_OFFSET, ENGINE_VERSION);
         return;
       case common::SAMAPI_RECORD_COUNT:
         out.status_only(STATUS_FOUND, common::SAMAPI_SHORT_REPLY_SIZE);
-        common::store_i32(out.bytes + 4, record_count_);
+        common::store_i32(out.bytes + common::REPLY_DATA_OFFSET, record_count_);
         return;
       case common::SAMAPI_FIND_CALL:
-        if (request_size < FIND_CALL_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
-        return find_call(request_text(request + 6, 6), out);
+        if (request_size < common::FIND_CALL_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return find_call(upper_case(common::decode_request_callsign(request).text), out);
       case common::SAMAPI_GET_RECORD:
-        if (request_size < NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
-        return get_record(common::load_i32(request + 6), out);
-      case common::SAMAPI_FIND_NAME:
-        if (request_size < FIND_NAME_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
-        return find_name(common::load_u16(request + 4), request_text(request + 6, LAST_SIZE - 1),
-                         request_text(request + 27, FIRST_SIZE - 1), out);
+        if (request_size < common::NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return get_record(common::decode_request_number(request), out);
+      case common::SAMAPI_FIND_NAME: {
+        if (request_size < common::FIND_NAME_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        const common::RequestNames names = common::decode_request_names(request);
+        return find_name(common::decode_request_selector(request), upper_case(names.last_name),
+                         upper_case(names.first_name), out);
+      }
       case common::SAMAPI_GET_NAME_ENTRY:
-        if (request_size < NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
-        return get_name_entry(common::load_i32(request + 6), out);
+        if (request_size < common::NUMBER_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, record_reply);
+        return get_name_entry(common::decode_request_number(request), out);
       case common::SAMAPI_ZIP_LOOKUP:
-        if (request_size < ZIP_REQUEST_SIZE) return out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
-        return zip_lookup(request_text(request + 4, 6), out);
+        if (request_size < common::ZIP_REQUEST_SIZE) {
+          return out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
+        }
+        return zip_lookup(upper_case(common::decode_request_zip_text(request).text), out);
       default:
         out.status_only(STATUS_REFUSED, common::SAMAPI_SHORT_REPLY_SIZE);
     }
@@ -124,7 +118,7 @@ class SqliteEngine final : public Engine {
       return false;
     }
     out.status_only(status, common::SAMAPI_RECORD_REPLY_SIZE);
-    std::memcpy(out.bytes + 4, blob, common::CALLBOOK_RECORD_SIZE);
+    std::memcpy(out.bytes + common::REPLY_DATA_OFFSET, blob, common::CALLBOOK_RECORD_SIZE);
     return true;
   }
 
@@ -280,10 +274,11 @@ class SqliteEngine final : public Engine {
     const int stepped = sqlite3_step(use(by_zip_));
     if (stepped == SQLITE_ROW) {
       const unsigned char* info = sqlite3_column_text(use(by_zip_), 0);
-      out.bytes[0] = STATUS_FOUND;
-      common::store_text(out.bytes + 4, info ? reinterpret_cast<const char*>(info) : "", 32);
+      out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_FOUND;
+      common::store_text(out.bytes + common::REPLY_DATA_OFFSET, info ? reinterpret_cast<const char*>(info) : "",
+                         common::SAMAPI_ZIP_REPLY_SIZE - common::REPLY_DATA_OFFSET);
     } else if (stepped != SQLITE_DONE) {
-      out.bytes[0] = STATUS_DATABASE_FAILURE;
+      out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_DATABASE_FAILURE;
     }
     sqlite3_reset(use(by_zip_));
   }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "server/dialogue_state.h"
+#include "common/dialogue_state_format.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ std::vector<std::uint8_t> golden_state() {
 
 TEST(DialogueStateFormat, DecodesAndReEncodesGoldenBytes) {
   const std::vector<std::uint8_t> golden = golden_state();
-  const server::DialogueState state = server::decode_dialogue_state(golden.data());
-  EXPECT_EQ(state.state, server::STATE_ZIP_MORE);
+  const common::DialogueState state = common::decode_dialogue_state(golden.data());
+  EXPECT_EQ(state.state, common::STATE_ZIP_MORE);
   EXPECT_EQ(state.zip_offset, 20);
   EXPECT_EQ(state.zip_code, 2134);
   EXPECT_EQ(state.name_position, 0x0001FFFE);
@@ -33,7 +33,7 @@ TEST(DialogueStateFormat, DecodesAndReEncodesGoldenBytes) {
   EXPECT_STREQ(state.first_name, "JOHN");
 
   std::vector<std::uint8_t> encoded(47, 0xEE);
-  server::encode_dialogue_state(state, encoded.data());
+  common::encode_dialogue_state(state, encoded.data());
   EXPECT_EQ(encoded, golden);
 }
 
@@ -41,7 +41,7 @@ TEST(DialogueStateFormat, FirstTurnRecordIsMenuWithNoNamePosition) {
   std::vector<std::uint8_t> expected(47, 0);
   expected[8] = expected[9] = expected[10] = expected[11] = 0xFF;  // name position -1
   std::vector<std::uint8_t> encoded(47, 0xEE);
-  server::encode_dialogue_state(server::DialogueState{}, encoded.data());
+  common::encode_dialogue_state(common::DialogueState{}, encoded.data());
   EXPECT_EQ(encoded, expected);
 }
 
@@ -49,7 +49,7 @@ TEST(DialogueStateFormat, NegativeNumbersAndUnterminatedTextsSurviveARoundTrip) 
   std::vector<std::uint8_t> bytes(47, 'X');
   bytes[0] = 0xFF, bytes[1] = 0xFF;                       //  0 state -1, as a damaged file holds
   bytes[2] = 0x00, bytes[3] = 0x80;                       //  2 zip offset -32768
-  const server::DialogueState state = server::decode_dialogue_state(bytes.data());
+  const common::DialogueState state = common::decode_dialogue_state(bytes.data());
   EXPECT_EQ(state.state, -1);
   EXPECT_EQ(state.zip_offset, -32768);
   EXPECT_EQ(state.zip_code, 0x58585858);
@@ -58,8 +58,8 @@ TEST(DialogueStateFormat, NegativeNumbersAndUnterminatedTextsSurviveARoundTrip) 
   EXPECT_EQ(std::strlen(state.first_name), 11u);
 
   std::vector<std::uint8_t> encoded(47);
-  server::encode_dialogue_state(state, encoded.data());
-  EXPECT_EQ(server::decode_dialogue_state(encoded.data()).zip_offset, -32768);
+  common::encode_dialogue_state(state, encoded.data());
+  EXPECT_EQ(common::decode_dialogue_state(encoded.data()).zip_offset, -32768);
   EXPECT_EQ(encoded[12 + 20], 0);  // each text is cut with its terminator inside its field
   EXPECT_EQ(encoded[33 + 1], 0);
   EXPECT_EQ(encoded[35 + 11], 0);

@@ -96,7 +96,7 @@ TEST_F(ConcurrentDialogues, FiftyUsersDuringReleaseSwapsGetAnswersOfAReleaseInPl
         ++turns_held;
         std::string answer = std::to_string(result.exit_code) + ":" + result.output;
         std::string state = tree.dir().read("bbs/STATE/" + call);
-        bool torn = state.size() != server::DIALOGUE_STATE_SIZE;
+        bool torn = state.size() != common::DIALOGUE_STATE_SIZE;
         bool wrong = allowed[t].count(answer) == 0;
         torn_states += torn;
         wrong_answers += wrong;

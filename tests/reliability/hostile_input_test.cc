@@ -73,7 +73,7 @@ TEST_F(HostileInput, HugeAndNegativeCountersAndRecordNumbersGiveTheirSpecifiedTu
   };
   for (const CounterCase& c : cases) {
     test_support::ProgramRun run;
-    tree.dir().write("bbs/STATE/N0CALL", std::string(server::DIALOGUE_STATE_SIZE, '\0'));
+    tree.dir().write("bbs/STATE/N0CALL", std::string(common::DIALOGUE_STATE_SIZE, '\0'));
     run.argv = {"./brevix", "N0CALL", c.turn_counter, "0", c.record_number, "x"};
     run.working_directory = tree.dir().at("pg");
     run.environment = tree.environment();
@@ -106,8 +106,8 @@ struct StateCase {
 };
 
 TEST_F(HostileInput, GarbageStateFilesEndTheTurnAsSpecified) {
-  std::string out_of_range(server::DIALOGUE_STATE_SIZE, '\x7f');
-  std::string no_terminators(server::DIALOGUE_STATE_SIZE, 'A');
+  std::string out_of_range(common::DIALOGUE_STATE_SIZE, '\x7f');
+  std::string no_terminators(common::DIALOGUE_STATE_SIZE, 'A');
   no_terminators[0] = 2;  // STATE_LAST_NAME with texts that fill their fields
   no_terminators[1] = 0;
   const StateCase cases[] = {
@@ -124,7 +124,7 @@ TEST_F(HostileInput, GarbageStateFilesEndTheTurnAsSpecified) {
   tree.dir().write("bbs/STATE/N0CALL", no_terminators);
   test_support::ProgramResult result = tree.turn("N0CALL", 3, {"?"});
   EXPECT_EQ(result.exit_code, 1) << result.output;
-  EXPECT_EQ(tree.dir().read("bbs/STATE/N0CALL").size(), server::DIALOGUE_STATE_SIZE);
+  EXPECT_EQ(tree.dir().read("bbs/STATE/N0CALL").size(), common::DIALOGUE_STATE_SIZE);
   expect_no_stray_files("state files");
 }
 

@@ -139,8 +139,8 @@ test_support::ProgramResult ReliabilityTree::turn(const std::string& call, int t
                                                   const std::optional<server::DialogueState>& state,
                                                   int timeout_seconds) const {
   if (state) {
-    std::uint8_t bytes[server::DIALOGUE_STATE_SIZE];
-    server::encode_dialogue_state(*state, bytes);
+    std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
+    common::encode_dialogue_state(*state, bytes);
     dir_.write("bbs/STATE/" + call, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
   }
   test_support::ProgramRun run;

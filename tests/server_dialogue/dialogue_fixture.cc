@@ -53,8 +53,8 @@ TurnResult DialogueTest::turn(const server::DialogueState& state, const std::str
 }
 
 void DialogueTest::write_state(const server::DialogueState& state) const {
-  std::uint8_t bytes[server::DIALOGUE_STATE_SIZE];
-  server::encode_dialogue_state(state, bytes);
+  std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
+  common::encode_dialogue_state(state, bytes);
   scratch.write("N0CALL", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
@@ -62,8 +62,8 @@ std::string DialogueTest::state_file_bytes() const { return scratch.read("N0CALL
 
 std::optional<server::DialogueState> DialogueTest::saved_state() const {
   std::string bytes = state_file_bytes();
-  if (bytes.size() != server::DIALOGUE_STATE_SIZE) return std::nullopt;
-  return server::decode_dialogue_state(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  if (bytes.size() != common::DIALOGUE_STATE_SIZE) return std::nullopt;
+  return common::decode_dialogue_state(reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }
 
 samapi::StationEntry station(const std::string& callsign, const std::string& last, const std::string& first,

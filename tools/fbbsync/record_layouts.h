@@ -28,13 +28,14 @@
 #include <string>
 
 #include "common/user_record_format.h"
+#include "common/white_pages_format.h"
 
 namespace fbbsync {
 
 constexpr std::size_t LINUX_USER_RECORD_SIZE = 380;
 constexpr std::size_t DOS_USER_RECORD_SIZE = common::USER_RECORD_SIZE;
 constexpr std::size_t LINUX_WP_RECORD_SIZE = 202;
-constexpr std::size_t DOS_WP_RECORD_SIZE = 194;
+constexpr std::size_t DOS_WP_RECORD_SIZE = common::WHITE_PAGES_RECORD_SIZE;
 
 // One field copy: width_from bytes at offset_from become width_to bytes at offset_to.
 // A 64-bit integer narrowed to 32 bits keeps its first four (low) bytes.
