@@ -1,6 +1,8 @@
 // Standard output and standard error of a run, with in-process capture for tests.
 #include "platform/console.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -38,6 +40,8 @@ void console_write(std::string_view text) {
   }
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
 }
+
+bool console_is_terminal() { return active_capture == nullptr && isatty(STDOUT_FILENO) == 1; }
 
 void error_write(std::string_view text) {
   if (active_capture != nullptr) {

@@ -13,6 +13,10 @@ void error_write(std::string_view text);
 void error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();
 
+// Whether standard output is a terminal, where a line may be redrawn in place; never
+// while a capture lives.
+bool console_is_terminal();
+
 // For in-process tests: while a capture lives, standard output and standard error
 // are collected into it instead of being written.
 class ConsoleCapture {

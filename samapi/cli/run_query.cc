@@ -1,6 +1,7 @@
 // samapi query: one request to the callbook under $SAMAPI's id, through the multiplex
 // call the suite's programs use, and the decoded reply. Exit code 0 when found, 1 when
-// not (a name find still prints the nearest entry), 2 for a usage error or a failure.
+// not (said in words for a callsign; a name find prints the nearest entry), 2 for a
+// usage error or a failure.
 #include <cstring>
 
 #include "common/decimal.h"
@@ -69,6 +70,9 @@ int run_query(const Arguments& args) {
   print_status(status);
   const bool carries_entry = status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);
   if (carries_entry) print_record(common::decode_reply_record(reply));
+  if (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_CALL) {
+    platform::console_printf("%s is not in the callbook\n", args[0].c_str());
+  }
   return exit_code_for(status);
 }
 

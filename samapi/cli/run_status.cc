@@ -1,48 +1,140 @@
 // samapi status: one line per loaded callbook with its id, directory, version stamp,
 // record count (asked of the callbook through the multiplex call) and whether the zip
-// index in its directory belongs to the release, as the lookup server would judge it.
+// index in its directory belongs to the release, as the lookup server would judge it
+// (or that it does not open); then a "problem:" line for each other thing to mend.
+// Exit code 0 when every callbook opens and is current, 1 when something is stale,
+// missing or unreadable, 2 when nothing is registered.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/samapi_client.h"
 #include "common/version_stamp.h"
+#include "platform/clock.h"
 #include "platform/console.h"
-#include "samapi/multiplex/multiplex.h"
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
 #include "samapi/import/zip_index_state.h"
+#include "samapi/multiplex/multiplex.h"
 #include "samapi/refresh/refresh_outcome.h"
 
 namespace samapi {
+
+namespace {
+
+// The weekly licence files come out every week: a release older than two of those
+// weeks means the refresh has stopped.
+constexpr int STALE_RELEASE_DAYS = 14;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t day_number(int year, int month, int day) {
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int year_of_era = y - era * 400;
+  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+}
+
+// The first YYYY-MM-DD in a stamp, as import writes it ("ULS 2026-12-20"), as a day
+// number; nullopt when the stamp holds no such date.
+std::optional<std::int64_t> stamp_date(const std::string& stamp) {
+  for (std::size_t i = 0; i + 10 <= stamp.size(); ++i) {
+    const std::string text = stamp.substr(i, 10);
+    bool shaped = text[4] == '-' && text[7] == '-';
+    for (std::size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) shaped = shaped && text[k] >= '0' && text[k] <= '9';
+    if (!shaped) continue;
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(5, 2));
+    const int day = std::stoi(text.substr(8, 2));
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return day_number(year, month, day);
+  }
+  return std::nullopt;
+}
+
+std::int64_t today() {
+  const platform::LocalTime now = platform::local_time_now();
+  return day_number(now.year, now.month, now.day);
+}
+
+// Directories DIR.new-* beside a release that no import is building any more: an
+// import holds a lock on the one it builds.
+std::vector<std::string> leftover_builds(const std::string& directory) {
+  std::vector<std::string> leftovers;
+  const std::filesystem::path release(directory);
+  const std::string prefix = release.filename().string() + ".new-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(release.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(ec)) continue;
+    const int handle = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) continue;
+    if (flock(handle, LOCK_SH | LOCK_NB) == 0) leftovers.push_back(entry.path().string());
+    close(handle);
+  }
+  return leftovers;
+}
+
+// Prints the callbook's line and its problems; the number of problems.
+int report_callbook(std::uint16_t id, const std::string& directory) {
+  int problems = 0;
+  if (!samapi::multiplex_presence(id)) {
+    platform::console_printf("%u %s does not open\n", id, directory.c_str());
+    refresh::print_refresh_outcome(directory);
+    ++problems;
+  } else {
+    const common::SamapiRequest request = common::make_record_count_request();
+    std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE] = {};
+    samapi::multiplex_request(id, request.bytes.data(), request.bytes.size(), reply, sizeof reply);
+    const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
+    const std::string stamp_text = common::without_line_end(stamp.value_or(""));
+    const char* zip_state = import::zip_index_state(directory, stamp);
+    platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(), stamp_text.c_str(),
+                             static_cast<int>(common::decode_reply_count(reply)), zip_state);
+    refresh::print_refresh_outcome(directory);
+    // The line itself names a zip index that is missing or of another release.
+    if (std::string(zip_state) != "zip index current") ++problems;
+    const std::optional<std::int64_t> released = stamp_date(stamp_text);
+    if (released && today() - *released > STALE_RELEASE_DAYS) {
+      platform::console_printf("problem: id %u: the release \"%s\" is %lld days old (more than %d)\n", id,
+                               stamp_text.c_str(), static_cast<long long>(today() - *released), STALE_RELEASE_DAYS);
+      ++problems;
+    }
+  }
+  for (const std::string& leftover : leftover_builds(directory)) {
+    platform::console_printf("problem: id %u: %s is left over from an import that did not finish; remove it\n", id,
+                             leftover.c_str());
+    ++problems;
+  }
+  return problems;
+}
+
+}  // namespace
 
 int run_status(const Arguments& args) {
   if (!args.empty()) {
     platform::error_write("usage: samapi status\n");
     return EXIT_FAILURE_OR_USAGE;
   }
-  const std::map<std::uint16_t, std::string> entries = read_registry();
-  if (entries.empty()) {
+  const RegistryContents registry = read_registry_lines();
+  int problems = 0;
+  for (const auto& [id, directory] : registry.entries) problems += report_callbook(id, directory);
+  for (int line : registry.unparsed_lines) {
+    platform::console_printf("problem: %s line %d is no \"ID DIRECTORY\" line (ID 1 to 254)\n",
+                             registry_read_path().c_str(), line);
+    ++problems;
+  }
+  if (registry.entries.empty()) {
     platform::console_write("no callbook loaded\n");
-    return EXIT_DONE;
+    return EXIT_FAILURE_OR_USAGE;
   }
-  for (const auto& [id, directory] : entries) {
-    if (!samapi::multiplex_presence(id)) {
-      platform::console_printf("%u %s does not open\n", id, directory.c_str());
-      refresh::print_refresh_outcome(directory);
-      continue;
-    }
-    const common::SamapiRequest request = common::make_record_count_request();
-    std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE] = {};
-    samapi::multiplex_request(id, request.bytes.data(), request.bytes.size(), reply, sizeof reply);
-    const std::optional<std::string> stamp = common::read_stamp_line(directory + "/samdb1.dat");
-    platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(),
-                             common::without_line_end(stamp.value_or("")).c_str(),
-                             static_cast<int>(common::decode_reply_count(reply)),
-                             import::zip_index_state(directory, stamp));
-    refresh::print_refresh_outcome(directory);
-  }
-  return EXIT_DONE;
+  return problems == 0 ? EXIT_DONE : EXIT_NOT_FOUND;
 }
 
 }  // namespace samapi

@@ -1,6 +1,11 @@
 // The registry file of loaded callbooks, read and rewritten through the DOS file layer.
 // Lines are "ID DIRECTORY"; the directory is the rest of the line and may hold blanks.
 // Blank lines and lines beginning with "#" are passed over.
+//
+// The registry is state that samapi load and unload rewrite, so it lives under
+// /var/lib, out of the files dpkg keeps as configuration. A registry left at its old
+// place, /etc/samapi.conf, is still read until the first load or unload writes the new
+// one from its entries; the old file itself is never written.
 #include "samapi/engine/registry.h"
 
 #include <memory>
@@ -13,7 +18,8 @@ namespace samapi {
 
 namespace {
 
-constexpr const char* DEFAULT_REGISTRY_PATH = "/etc/samapi.conf";
+constexpr const char* DEFAULT_REGISTRY_PATH = "/var/lib/samapi/samapi.conf";
+constexpr const char* FORMER_REGISTRY_PATH = "/etc/samapi.conf";
 
 // One whole line however long, without its line end; false at the end of the file.
 bool read_whole_line(platform::DosFile& file, std::string& line) {
@@ -37,28 +43,41 @@ std::string registry_path() {
   return DEFAULT_REGISTRY_PATH;
 }
 
-std::map<std::uint16_t, std::string> read_registry() {
-  std::map<std::uint16_t, std::string> entries;
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(registry_path(), platform::FileMode::read_text);
-  if (!file) return entries;
+std::string registry_read_path() {
+  const std::string path = registry_path();
+  if (path == DEFAULT_REGISTRY_PATH && !platform::file_exists(path) && platform::file_exists(FORMER_REGISTRY_PATH)) {
+    return FORMER_REGISTRY_PATH;
+  }
+  return path;
+}
+
+RegistryContents read_registry_lines() {
+  RegistryContents contents;
+  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(registry_read_path(), platform::FileMode::read_text);
+  if (!file) return contents;
   std::string line;
+  int line_number = 0;
   while (read_whole_line(*file, line)) {
+    ++line_number;
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     const std::size_t blank = line.find_first_of(" \t", start);
-    if (blank == std::string::npos) continue;
-    const std::size_t directory_start = line.find_first_not_of(" \t", blank);
-    if (directory_start == std::string::npos) continue;
-    const std::string id_text = line.substr(start, blank - start);
-    if (id_text.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::int32_t id = common::read_decimal(id_text);
-    if (id < 1 || id > 254) continue;
+    const std::size_t directory_start = blank == std::string::npos ? blank : line.find_first_not_of(" \t", blank);
+    const std::string id_text = line.substr(start, blank == std::string::npos ? blank : blank - start);
+    const bool id_digits = !id_text.empty() && id_text.size() <= 9 && id_text.find_first_not_of("0123456789") == std::string::npos;
+    const std::int32_t id = id_digits ? common::read_decimal(id_text) : 0;
+    if (directory_start == std::string::npos || id < 1 || id > 254) {
+      contents.unparsed_lines.push_back(line_number);
+      continue;
+    }
     std::string directory = line.substr(directory_start);
     while (!directory.empty() && (directory.back() == ' ' || directory.back() == '\t')) directory.pop_back();
-    entries[static_cast<std::uint16_t>(id)] = directory;
+    contents.entries[static_cast<std::uint16_t>(id)] = directory;
   }
-  return entries;
+  return contents;
 }
+
+std::map<std::uint16_t, std::string> read_registry() { return read_registry_lines().entries; }
 
 std::optional<std::string> registered_directory(std::uint16_t id) {
   std::map<std::uint16_t, std::string> entries = read_registry();

@@ -1,5 +1,6 @@
-// The progress of a long step on standard output: one line rewritten in place with a
-// carriage return while the percentage changes, ended with a line feed at 100.
+// The progress of a long step on standard output. On a terminal, one line rewritten in
+// place with a carriage return while the percentage changes, ended with a line feed at
+// 100; elsewhere (a log, a pipe) only the finished step's line.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class Progress {
 
  private:
   std::string label_;
+  bool redrawn_;
   int shown_ = -1;
 };
 

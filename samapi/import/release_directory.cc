@@ -18,6 +18,7 @@
 
 #include "platform/pinned_directory.h"
 #include "platform/replace_file.h"
+#include "samapi/import/release_permissions.h"
 
 namespace samapi::import {
 
@@ -100,6 +101,7 @@ std::string make_fresh_sibling(const std::string& out, std::string& error) {
 
 bool swap_into_place(const std::string& fresh, const std::string& out_path, std::string& error) {
   std::string out = without_trailing_slash(out_path);
+  if (!open_release_to_every_account(fresh, error)) return false;
   // Once in place the release is read under shared locks; the builder's own lock gives
   // way to one of those, and still keeps other runs from taking it for a stale one.
   if (building_lock().path == fresh) flock(building_lock().handle, LOCK_SH);

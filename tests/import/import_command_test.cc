@@ -1,6 +1,7 @@
 // samapi import as a black box: licence files in a scratch directory, the release it
 // builds read back through the engine and byte by byte.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -210,6 +211,26 @@ TEST(ImportStamp, RefusesAStampThatDoesNotFitItsLine) {
   run = run_samapi({"import", "--uls", "uls", "--release", "SEVENTEEN CHARS 1", "OUT"}, scratch.path());
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 19), "SEVENTEEN CHARS 1\r\n");
+}
+
+// The BBS runs under an account of its own: whatever the builder's umask, the release
+// it swaps in is readable by everyone, and a log of the import holds plain lines.
+TEST(ImportRelease, IsReadableByEveryAccountAndLogsPlainLines) {
+  ScratchDir scratch;
+  write_files(scratch, "uls", uls_files({rows("1", "K1AAA"), rows("2", "K1BBB")}));
+  const mode_t old_mask = umask(077);
+  test_support::ProgramResult run = run_samapi({"import", "--uls", "uls", "OUT"}, scratch.path());
+  umask(old_mask);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(std::filesystem::status(scratch.at("OUT")).permissions(), std::filesystem::perms(0755));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.at("OUT"))) {
+    EXPECT_EQ(entry.status().permissions(), std::filesystem::perms(0644)) << entry.path();
+    ++files;
+  }
+  EXPECT_GE(files, 4);
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Reading HD.dat 100 %\n"), std::string::npos) << run.output;
 }
 
 // Kills an import at random moments; the release that was there before must stay

@@ -11,6 +11,8 @@ namespace {
 
 using test_support::ProgramResult;
 
+constexpr const char* FAKETIME = "/usr/bin/faketime";
+
 class SamapiTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,7 +25,13 @@ class SamapiTool : public ::testing::Test {
     run.argv = {test_support::built_program("samapi")};
     run.argv.insert(run.argv.end(), args.begin(), args.end());
     run.working_directory = scratch_.path();
-    run.environment = {{"SAMAPI_REGISTRY", registry_}, {"SAMAPI", std::nullopt}};
+    // status judges a release's age by the date in its stamp: the clock stands at the
+    // fixture's release day where faketime is installed. AddressSanitizer must be told
+    // that faketime's preloaded library may come first.
+    if (std::filesystem::exists(FAKETIME)) run.argv.insert(run.argv.begin(), {FAKETIME, "2026-12-21 12:00:00"});
+    run.environment = {{"SAMAPI_REGISTRY", registry_},
+                       {"SAMAPI", std::nullopt},
+                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     if (samapi_id) run.environment["SAMAPI"] = samapi_id;
     return test_support::run_program(run);
   }
@@ -40,7 +48,7 @@ TEST_F(SamapiTool, LoadStatusQueryAndUnload) {
   EXPECT_NE(scratch_.read("tool-registry.conf").find("\n7 " + fixture_.sam_directory + "\n"), std::string::npos);
 
   ProgramResult status = samapi({"status"});
-  EXPECT_EQ(status.exit_code, 0);
+  EXPECT_EQ(status.exit_code, 1);
   EXPECT_EQ(status.output, "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, no zip index\n");
 
   // The zip index counts as current only when its first line is the release's stamp,
@@ -100,7 +108,7 @@ TEST_F(SamapiTool, LoadStatusQueryAndUnload) {
 
   ProgramResult missing = samapi({"query", "K9NONE"}, "7");
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.output, "status: 1\n");
+  EXPECT_EQ(missing.output, "status: 1\nK9NONE is not in the callbook\n");
 
   ProgramResult other_id = samapi({"query", "K1BBB"});
   EXPECT_EQ(other_id.exit_code, 2);
@@ -130,6 +138,59 @@ TEST_F(SamapiTool, RefusesWhatItCannotLoadAndBadArguments) {
     EXPECT_FALSE(result.errors.empty());
     EXPECT_EQ(result.output, "");
   }
+}
+
+// What a sysop has to mend is named on a line of its own and makes the exit code 1;
+// an empty registry is 2. The clock stands at 2026-12-21 (see samapi()).
+TEST_F(SamapiTool, StatusNamesEachProblemInItsExitCode) {
+  const std::string line = "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, zip index current\n";
+  const std::string current_index = "TEST 2026-12-20\r\n" + std::string(144 - 17, '\0');
+  const struct {
+    const char* what;
+    std::string registry;
+    std::string zip_index;  // empty: none
+    const char* leftover;   // a directory beside the release, or nullptr
+    int exit_code;
+    std::string output;
+  } cases[] = {
+      {"current", "7 " + fixture_.sam_directory + "\n", current_index, nullptr, 0, line},
+      {"no registry", "", "", nullptr, 2, "no callbook loaded\n"},
+      {"only a broken line", "# loaded\nseven /x\n", "", nullptr, 2,
+       "problem: " + registry_ + " line 2 is no \"ID DIRECTORY\" line (ID 1 to 254)\nno callbook loaded\n"},
+      {"a broken line beside a good one", "7 " + fixture_.sam_directory + "\n300 /x\n", current_index, nullptr, 1,
+       line + "problem: " + registry_ + " line 2 is no \"ID DIRECTORY\" line (ID 1 to 254)\n"},
+      {"no zip index", "7 " + fixture_.sam_directory + "\n", "", nullptr, 1,
+       "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, no zip index\n"},
+      {"a directory that does not open", "7 " + scratch_.at("gone") + "\n", "", nullptr, 1,
+       "7 " + scratch_.at("gone") + " does not open\n"},
+      {"a leftover build", "7 " + fixture_.sam_directory + "\n", current_index, "sam.new-Ab12Cd", 1,
+       line + "problem: id 7: " + scratch_.at("sam.new-Ab12Cd") +
+           " is left over from an import that did not finish; remove it\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(registry_);
+    std::filesystem::remove(scratch_.at("sam/TROQZIP.DAT"));
+    std::filesystem::remove_all(scratch_.at("sam.new-Ab12Cd"));
+    if (!c.registry.empty()) scratch_.write("tool-registry.conf", c.registry);
+    if (!c.zip_index.empty()) scratch_.write("sam/TROQZIP.DAT", c.zip_index);
+    if (c.leftover) scratch_.make_dir(c.leftover);
+    ProgramResult status = samapi({"status"});
+    EXPECT_EQ(status.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(status.output, c.output) << c.what;
+  }
+}
+
+TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTwoWeeks) {
+  test_support::ScratchDir other;
+  const test_support::FixtureCallbook old =
+      test_support::make_fixture_callbook(other, "sam", samapi_tests::small_callbook(), "ULS 2026-11-01\r\n", 7);
+  scratch_.write("tool-registry.conf", "7 " + old.sam_directory + "\n");
+  other.write("sam/TROQZIP.DAT", "ULS 2026-11-01\r\n" + std::string(144 - 16, '\0'));
+  ProgramResult status = samapi({"status"});
+  EXPECT_EQ(status.exit_code, 1);
+  EXPECT_NE(status.output.find("problem: id 7: the release \"ULS 2026-11-01\" is "), std::string::npos)
+      << status.output;
+  EXPECT_NE(status.output.find(" days old (more than 14)\n"), std::string::npos) << status.output;
 }
 
 }  // namespace
