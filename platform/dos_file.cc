@@ -176,6 +176,12 @@ bool file_exists(std::string_view path) {
   return stat(host_path->c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+bool path_exists(std::string_view path) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  struct stat status;
+  return host_path && !host_path->empty() && stat(host_path->c_str(), &status) == 0;
+}
+
 bool write_file_atomically(std::string_view path, std::string_view contents) {
   std::unique_ptr<FileReplacement> replacement = FileReplacement::begin(path);
   if (!replacement) return false;

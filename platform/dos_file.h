@@ -79,6 +79,8 @@ class DosFile {
 bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
+// A file or a directory.
+bool path_exists(std::string_view path);
 
 // Writes a whole file by way of a temporary file in the same directory, synced and
 // renamed over the target only when complete, so that readers see the old file or the

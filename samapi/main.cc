@@ -10,35 +10,96 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: samapi COMMAND [ARGUMENTS]\n"
+    "usage: samapi COMMAND [ARGUMENTS]    (samapi COMMAND --help tells more)\n"
     "  load [--id N] DIR          register the callbook in DIR under multiplex id N (153)\n"
     "  unload [--id N]            remove the callbook of id N\n"
-    "  status                     list the loaded callbooks\n"
+    "  status                     list the loaded callbooks and what needs mending\n"
     "  query CALLSIGN             look up a callsign\n"
     "  query --record N           fetch record N\n"
     "  query --name LAST [FIRST]  look up a name\n"
     "  query --zip 12345          zip information of a zip code\n"
-    "  import --uls DIR|ZIP [--canada FILE] [--zip-info CSV] --release STAMP OUT\n"
+    "  import --uls DIR|ZIP [--canada FILE] [--zip-info CSV] [--include-inactive]\n"
+    "         [--release STAMP] OUT\n"
     "                             build a SAM data directory from the licence files\n"
-    "  update [--stage STAGE] DIR DAILY.zip ...\n"
+    "  update [--stage STAGE] [--release STAMP] DIR DAILY.zip ...\n"
     "                             apply daily licence files to the release in DIR\n"
     "  swap STAGE OUT             put the release built in STAGE in place of OUT\n"
     "  refresh [--settings FILE] [--force]\n"
     "                             download the licence files and swap in a checked release\n"
     "  generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"
-    "                             write a synthetic callbook in the licence file formats\n";
+    "                             write a synthetic callbook in the licence file formats\n"
+    "The registry of loaded callbooks is $SAMAPI_REGISTRY, by default\n"
+    "/var/lib/samapi/samapi.conf; the lookup programs use the id in $SAMAPI (153).\n";
 
 struct Command {
   const char* name;
   int (*run)(const samapi::Arguments&);
+  const char* help;
 };
 
 constexpr Command COMMANDS[] = {
-    {"load", samapi::run_load},     {"unload", samapi::run_unload}, {"status", samapi::run_status},
-    {"query", samapi::run_query},   {"import", samapi::run_import}, {"update", samapi::run_update},
-    {"swap", samapi::run_swap},     {"refresh", samapi::run_refresh},
-    {"generate", samapi::run_generate},
+    {"load", samapi::run_load,
+     "usage: samapi load [--id N] DIR\n"
+     "  Registers the callbook in the SAM data directory DIR under multiplex id N (1 to\n"
+     "  254, default 153) in the registry, once its database opens. Exit code 0 when\n"
+     "  loaded, 2 when DIR holds no callbook or the registry cannot be written.\n"},
+    {"unload", samapi::run_unload,
+     "usage: samapi unload [--id N]\n"
+     "  Removes the callbook of id N (default 153) from the registry. Exit code 0 when\n"
+     "  removed, 1 when no callbook was loaded as N.\n"},
+    {"status", samapi::run_status,
+     "usage: samapi status\n"
+     "  One line per loaded callbook: id, directory, release stamp, records, and whether\n"
+     "  its zip index belongs to the release; then a \"problem:\" line for each thing to\n"
+     "  mend (no zip index or one of another release, a release older than 14 days, a\n"
+     "  registry line that is no \"ID DIRECTORY\", directories left by unfinished\n"
+     "  imports). Exit code 0 when all is current, 1 when a problem was found, 2 when\n"
+     "  no callbook is loaded.\n"},
+    {"query", samapi::run_query,
+     "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n"
+     "  Asks the callbook of id $SAMAPI (153) one question, as the lookup programs do,\n"
+     "  and prints the status and the record. Exit code 0 when found, 1 when not found\n"
+     "  (a name search shows the nearest entry), 2 on a usage error or when no callbook\n"
+     "  answers.\n"},
+    {"import", samapi::run_import,
+     "usage: samapi import --uls DIR|l_amat.zip [--canada amateur_delim.zip|.txt]\n"
+     "                     [--zip-info CSV] [--include-inactive] [--release STAMP] OUT\n"
+     "  Builds a SAM data directory OUT from the FCC ULS amateur files (the weekly\n"
+     "  l_amat.zip, or a directory with EN.dat, AM.dat and HD.dat) and, with --canada,\n"
+     "  the ISED amateur list. The release is built beside OUT and replaces it only when\n"
+     "  complete, readable by every account.\n"
+     "  --zip-info CSV        zip code information: ZIP,TEXT lines\n"
+     "  --include-inactive    keep expired and cancelled licences\n"
+     "  --release STAMP       the release's version stamp, 1 to 17 characters; by\n"
+     "                        default \"ULS \" and the date of the weekly files\n"
+     "  Run korvel in OUT afterwards: the zip index belongs to one release.\n"},
+    {"update", samapi::run_update,
+     "usage: samapi update [--stage STAGE] [--release STAMP] DIR l_am_XXX.zip ...\n"
+     "  Applies FCC daily files, in the order given, to the release in DIR and puts the\n"
+     "  result in place of DIR, or only builds it in STAGE with --stage (for korvel and\n"
+     "  then samapi swap).\n"},
+    {"swap", samapi::run_swap,
+     "usage: samapi swap STAGE OUT\n"
+     "  Puts the complete release in STAGE in place of OUT in one exchange; the old\n"
+     "  release is removed once no lookup holds it.\n"},
+    {"refresh", samapi::run_refresh,
+     "usage: samapi refresh [--settings FILE] [--force]\n"
+     "  Downloads the FCC weekly and daily files and the ISED list when they changed,\n"
+     "  builds a release from them, checks it and gives it its zip index, and only then\n"
+     "  swaps it in. Settings from FILE (/etc/brevix/refresh.conf); --force builds even\n"
+     "  when nothing changed. The package's brevix-refresh.timer runs it daily. See\n"
+     "  /usr/share/doc/brevix/callbook-data.md.\n"},
+    {"generate", samapi::run_generate,
+     "usage: samapi generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"
+     "  Writes a synthetic callbook of N US licences in the FCC ULS formats into OUT,\n"
+     "  the same for the same seed S, for trials and tests; no real person's data.\n"
+     "  --canada M            also M Canadian stations in the ISED list format\n"
+     "  --zip                 also pack them as l_amat.zip (and amateur_delim.zip)\n"
+     "  --week W              the weekly W weeks later: same stations, some changed\n"
+     "  --daily NAME:K        also a daily file l_am_NAME.zip of K changes (repeatable)\n"},
 };
+
+bool asks_for_help(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
 }  // namespace
 
@@ -46,9 +107,20 @@ int main(int argc, char** argv) {
   if (argc >= 2) {
     samapi::Arguments args(argv + 2, argv + argc);
     for (const Command& command : COMMANDS) {
-      if (std::strcmp(argv[1], command.name) == 0) platform::end_run(command.run(args));
+      if (std::strcmp(argv[1], command.name) != 0) continue;
+      if (args.size() == 1 && asks_for_help(argv[2])) {
+        platform::console_write(command.help);
+        platform::end_run(0);
+      }
+      platform::end_run(command.run(args));
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    if (asks_for_help(argv[1]) || std::strcmp(argv[1], "help") == 0) {
+      for (const Command& command : COMMANDS) {
+        if (argc == 3 && std::strcmp(argv[2], command.name) == 0) {
+          platform::console_write(command.help);
+          platform::end_run(0);
+        }
+      }
       platform::console_write(USAGE);
       platform::end_run(0);
     }

@@ -1,5 +1,6 @@
 // TAVOLD, the white-pages index builder: reads TROQ_WP.DAT in the directory given and
 // writes TROQ_WP.NDX, the sorted callsign index that the lookup server searches.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,26 @@ namespace {
 // the terminator.
 constexpr std::size_t MAX_DIRECTORY_LENGTH = 67;
 
+// Answered only where "--help" or "-h" names no directory, so that the command line
+// a sysop gives tavold keeps its one meaning.
+constexpr const char* HELP =
+    "usage: tavold WP_DIRECTORY\n"
+    "  Reads the white pages TROQ_WP.DAT (194-byte records) in WP_DIRECTORY and writes\n"
+    "  their callsign index TROQ_WP.NDX beside them, for the home BBS lookup of brevix.\n"
+    "  Under the Linux BBS the PG entry and fbbsync run it when the white pages change.\n"
+    "  See tavold(8).\n";
+
+bool asks_for_help(const char* word) {
+  return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && asks_for_help(argv[1])) {
+    platform::console_write(HELP);
+    platform::end_run(0);
+  }
   if (argc < 2) {
     platform::console_write("Improper usage\n");
     platform::console_write("WP Directory must be supplied as an arguement\n");

@@ -1,11 +1,13 @@
 // KORVEL, the zip index builder: run in the SAM data directory with that directory as
 // its argument, it writes TROQZIP.DAT for the zip-code browse of the lookup server.
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "common/samapi_client.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/pinned_directory.h"
 #include "platform/run_end.h"
 #include "zipindex/distribute_records.h"
@@ -22,9 +24,27 @@ void print_date_and_time(const char* prefix) {
                            platform::format_date_and_time(platform::local_time_now()).c_str());
 }
 
+// Answered only where "--help" or "-h" names no directory, so that the command line
+// a sysop gives korvel keeps its one meaning.
+constexpr const char* HELP =
+    "usage: korvel SAM_DIRECTORY\n"
+    "  Builds the zip index TROQZIP.DAT of the callbook loaded under $SAMAPI (153),\n"
+    "  whose SAM data directory is SAM_DIRECTORY, into the current directory. Run it in\n"
+    "  the SAM data directory after every new release:\n"
+    "    cd /var/lib/brevix/sam && korvel /var/lib/brevix/sam\n"
+    "  See korvel(8).\n";
+
+bool asks_for_help(const char* word) {
+  return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && asks_for_help(argv[1])) {
+    platform::console_write(HELP);
+    platform::end_run(0);
+  }
   if (argc != 2) {
     platform::console_write("\n\nNeed to supply SAM path as arguement.\n\n");
     platform::end_run(1);

@@ -17,13 +17,28 @@
 
 namespace {
 
+constexpr const char* USAGE = "usage: fbbsync --conf FBBCONF --out SYSDIR [--tavold PATH]\n";
+
+constexpr const char* HELP =
+    "  Brings the lookup server's copies of the Linux BBS's files up to date: INIT.SRV\n"
+    "  from FBBCONF (fbb.conf), INF.SYS from the BBS's inf.sys, wp/TROQ_WP.DAT from\n"
+    "  wp/wp.sys and then wp/TROQ_WP.NDX with tavold (PATH, by default beside\n"
+    "  fbbsync), each into SYSDIR and only when its source changed. Exit code 0 when\n"
+    "  every copy is current, 1 when a source was refused (the previous copy stays),\n"
+    "  2 on a usage error. See fbbsync(8).\n";
+
 [[noreturn]] void usage() {
-  platform::error_write("usage: fbbsync --conf FBBCONF --out SYSDIR [--tavold PATH]\n");
+  platform::error_write(USAGE);
   platform::end_run(2);
 }
 
 fbbsync::SyncPaths parse_options(int argc, char** argv) {
   fbbsync::SyncPaths options;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    platform::console_write(USAGE);
+    platform::console_write(HELP);
+    platform::end_run(0);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (i + 1 >= argc) usage();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,21 @@ pg_entry::PgSettings load_settings(const char* argv0) {
 
 }  // namespace
 
+// The BBS always passes a callsign first, which "--help" can never be.
+constexpr const char* HELP =
+    "usage: brevix CALL-SSID LEVEL FLAGS RECORD [WORDS...]   (as the BBS runs it)\n"
+    "  The PG entry of the callbook service, linked into the BBS's pg directory as\n"
+    "  brevix (brevix-setup-fbb does that). On every line a user types it brings the\n"
+    "  lookup server's copies of the BBS's files up to date, as fbbsync does, and then\n"
+    "  runs brevix with the same arguments. Settings: $BREVIX_PG_CONF, else brevix.conf\n"
+    "  beside the link, else /etc/brevix/pg-entry.conf (FBBCONF, SYSDIR, BREVIX,\n"
+    "  TAVOLD, export NAME=value). See brevix(8).\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    platform::console_write(HELP);
+    platform::end_run(0);
+  }
   pg_entry::PgSettings settings = load_settings(argv[0]);
   std::string out = settings.system_directory;
   if (!out.empty() && out.back() != '/') out += '/';

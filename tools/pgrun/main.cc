@@ -4,12 +4,17 @@
 
 #include <iostream>
 
+#include "platform/console.h"
 #include "tools/pgrun/pg_options.h"
 #include "tools/pgrun/emulated_session.h"
 
 int main(int argc, char** argv) {
   pgrun::PgOptions options;
-  if (pgrun::parse_pg_options(argc, argv, options) == 0) return 2;
+  const int parsed = pgrun::parse_pg_options(argc, argv, options);
+  if (parsed <= 0) {
+    platform::console_flush();
+    return parsed == 0 ? 2 : 0;
+  }
   options.echo_input = isatty(STDIN_FILENO) == 0;
   return pgrun::run_pg_session(options, std::cin);
 }

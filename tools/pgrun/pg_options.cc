@@ -34,6 +34,10 @@ int refuse(const char* reason, std::string_view detail) {
 int parse_pg_options(int argc, const char* const* argv, PgOptions& options) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      platform::console_write(USAGE);
+      return -1;
+    }
     if (argument == "--no-cr") {
       options.carriage_return = false;
       continue;

@@ -19,7 +19,8 @@ struct PgOptions {
 };
 
 // Fills options from argv; returns 0 (after printing the reason and the usage to the
-// error stream) when the command line is not usable.
+// error stream) when the command line is not usable, -1 after printing the usage on
+// standard output when it asks for help.
 int parse_pg_options(int argc, const char* const* argv, PgOptions& options);
 
 }  // namespace pgrun
