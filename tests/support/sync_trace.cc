@@ -94,7 +94,8 @@ SyncTrace trace_syncs(const ProgramRun& run) {
   const std::string directory = run.working_directory.empty() ? fs::current_path().string() : run.working_directory;
   std::string line;
   while (std::getline(in, line)) {
-    std::size_t name_at = line.find(' ');
+    // strace pads the process id to five columns, so a short one is followed by more spaces.
+    std::size_t name_at = line.find_first_not_of(' ', line.find(' '));
     std::size_t open = line.find('(');
     std::size_t equals = line.rfind(" = ");
     std::size_t result_at = equals == std::string::npos ? std::string::npos : line.rfind(')', equals);
@@ -103,7 +104,7 @@ SyncTrace trace_syncs(const ProgramRun& run) {
       continue;
     }
     TracedCall call;
-    call.name = line.substr(name_at + 1, open - name_at - 1);
+    call.name = line.substr(name_at, open - name_at);
     call.arguments = line.substr(open + 1, result_at - open - 1);
     call.paths = named_paths(call.arguments, directory);
     call.succeeded = equals + 3 < line.size() && line.compare(equals + 3, 2, "-1") != 0 && line[equals + 3] != '?';
