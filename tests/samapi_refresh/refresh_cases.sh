@@ -29,7 +29,7 @@ refresh 0 --settings "$settings"
 [ "$(stamp)" = "ULS 2025-12-14" ] || fail "first refresh gave \"$(stamp)\""
 expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: fetched"
 expect_in "$work/refresh.err" "samapi refresh: updated: now \"ULS 2025-12-14\""
-"$bin/samapi" status > "$work/status.txt"
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" "153 $work/sam ULS 2025-12-14 "
 expect_in "$work/status.txt" "zip index current"
 expect_in "$work/status.txt" ": updated, now \"ULS 2025-12-14\""
@@ -47,7 +47,7 @@ expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: unchanged on the serv
 refresh 0 --settings "$settings"
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
 grep -q " 200 " "$work/http.log" && fail "an unchanged server was downloaded from again: $(cat "$work/http.log")"
-"$bin/samapi" status > "$work/status.txt"
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": current, nothing newer than the live release; licences of 2025-12-16,"
 
 # --- refusals: each leaves the live release as it was
@@ -94,7 +94,7 @@ rows rejected|$work/rejecting.zip||rows read were rejected (more than 1 %)
 cut mid-download|cut||cannot download l_amat.zip
 server stalls|stall|TIMEOUT_SECONDS=1|cannot download l_amat.zip
 EOF
-"$bin/samapi" status > "$work/status.txt"
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
 
 # The cut download was tried three times and never became the cached weekly.
