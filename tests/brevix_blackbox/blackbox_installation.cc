@@ -80,7 +80,7 @@ void run_tool(const std::string& name, const std::string& argument, const std::s
 
 }  // namespace
 
-BlackboxInstallation::BlackboxInstallation() {
+BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / "messages").string()) {
   dir_.write("bbs/pg/BREVIX.CFG",
              "; whole-dialogue test installation\n"
              "C:\\INIT.SRV\n"
@@ -116,12 +116,20 @@ test_support::ProgramResult BlackboxInstallation::session(const std::string& cal
   }
   // faketime works by preloading a library, which AddressSanitizer refuses unless told
   // that its run-time need not come first; the setting is ignored by other builds.
-  run.environment = {{"DOS_DRIVE_M", (SOURCE_DIR / "messages").string()},
+  run.environment = {{"DOS_DRIVE_M", message_directory_},
                      {"SAMAPI_REGISTRY", registry_file_},
                      {"SAMAPI", std::nullopt},
                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
   run.standard_input = lines;
   return test_support::run_program(run);
+}
+
+std::string BlackboxInstallation::own_message_files() {
+  for (const char* name : {"ENGLISH.TXT", "FRENCH.TXT"}) {
+    dir_.write(std::string("messages/") + name, file_text(SOURCE_DIR / "messages" / name));
+  }
+  message_directory_ = dir_.at("messages");
+  return message_directory_;
 }
 
 std::string expected_transcript(const std::string& file_name) {

@@ -19,10 +19,14 @@ class BlackboxInstallation {
   // clock fixed at 2026-12-20 when faketime is installed.
   test_support::ProgramResult session(const std::string& callsign, const std::string& record,
                                       const std::string& lines) const;
+  // Copies the suite's message files into the installation and runs every later
+  // session with the copies; returns the directory holding them.
+  std::string own_message_files();
 
  private:
   test_support::ScratchDir dir_;
   std::string registry_file_;
+  std::string message_directory_;
 };
 
 // The text of a transcript kept in this folder.
