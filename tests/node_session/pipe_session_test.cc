@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/node_session/session_installation.h"
 
@@ -140,6 +142,64 @@ TEST(ExtCmdSession, AddsToAUserFileWithATornTail) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_NE(with_line_feeds(result.output).find("Hello  (), welcome"), std::string::npos) << result.output;
   EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 3u * 360u);
+}
+
+// How each end of a session reaches the node: brevix's own ends (F and B), a user who
+// goes away, and the faults that leave the user with the out-of-order line and the
+// sysop with the reason.
+TEST(ExtCmdSession, EndsAsBrevixOrTheUserOrAFaultEndsIt) {
+  SessionInstallation installation;
+  const test_support::ScratchDir& dir = installation.dir();
+  // Stand-ins for a broken brevix: each greets at turn 0 and stays, then fails so.
+  for (const auto& [name, failure] : {std::pair{"exits7", "exit 7"}, {"killed", "kill -9 $$"}, {"exits3", "exit 3"}}) {
+    dir.write(std::string("broken/") + name,
+              std::string("#!/bin/sh\ncase $2 in 0) echo Greeting; exit 1;; esac\n") + failure + "\n");
+    std::filesystem::permissions(dir.at(std::string("broken/") + name), std::filesystem::perms::owner_all);
+  }
+  const std::string out_of_order = "\rThe callbook is out of order just now; please tell the sysop.\r";
+  struct Row {
+    std::string brevix;  // "" for the real one
+    std::string input;
+    int exit_code;
+    std::string output_ends;  // the last bytes sent to the user
+    std::string logged;       // in the error stream, "" for nothing
+  };
+  const Row rows[] = {
+      {"", "f\n", 0, "73 John, thanks for using the callbook of Testville.\r", ""},
+      {"", "b\n", 2, "73 John, thanks for using the callbook of Testville.\r", ""},
+      {"", "c\n", 0, "Callsign (H=Help, F=Menu) > ", ""},
+      {dir.at("broken/exits3"), "anything\n", 0, "Greeting\r", ""},
+      {dir.at("broken/exits7"), "anything\n", 1, "Greeting\r" + out_of_order,
+       dir.at("broken/exits7") + " ended abnormally (exit code 7) for K1ABC at turn 1"},
+      {dir.at("broken/killed"), "anything\n", 1, "Greeting\r" + out_of_order,
+       dir.at("broken/killed") + " ended abnormally (exit code -1) for K1ABC"},
+      {dir.at("broken/missing"), "f\n", 1, out_of_order, "cannot start " + dir.at("broken/missing") + " for K1ABC"},
+  };
+  for (const Row& row : rows) {
+    installation.settings({row.brevix.empty() ? "" : "BREVIX=" + row.brevix});
+    test_support::ProgramResult result = installation.run({"--call", "K1ABC"}, row.input);
+    SCOPED_TRACE(row.brevix + " " + row.input);
+    EXPECT_EQ(result.exit_code, row.exit_code) << result.errors;
+    EXPECT_TRUE(result.output.ends_with(row.output_ends)) << result.output;
+    if (row.logged.empty()) EXPECT_EQ(result.errors, "");
+    else EXPECT_NE(result.errors.find("brevix-session: " + row.logged), std::string::npos) << result.errors;
+  }
+}
+
+// INIT.SRV follows session.conf as it changes, and its values are taken as written.
+TEST(ExtCmdSession, GreetsWithTheQthOfTheSettingsAsWritten) {
+  SessionInstallation installation;
+  for (const char* qth : {"Old Town $(touch pwned) `id` $HOME", "New Town"}) {
+    installation.settings({std::string("QTH='") + qth + "'"});
+    test_support::ProgramResult result = installation.run({"--call", "K1ABC"}, "f\n");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_NE(with_line_feeds(result.output).find(std::string("welcome to the callbook of ") + qth + ".\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(counted_line(installation.dir().read("session/INIT.SRV"), 4), qth);
+  }
+  EXPECT_FALSE(installation.dir().exists("pwned"));
+  EXPECT_FALSE(installation.dir().exists("pg/pwned"));
 }
 
 TEST(SessionSettings, CheckNamesEveryLineItCannotTake) {
