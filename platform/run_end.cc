@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "platform/console.h"
 
@@ -28,6 +30,19 @@ void end_run(int exit_code) {
   // which the end of the process does at once, and cost a turn several percent.
   std::fflush(nullptr);
   _exit(exit_code);
+}
+
+void end_run_after_exception(const char* program, int exit_code) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    error_printf("%s: out of memory\n", program);
+  } catch (const std::exception& failure) {
+    error_printf("%s: %s\n", program, failure.what());
+  } catch (...) {
+    error_printf("%s: unexpected failure\n", program);
+  }
+  end_run(exit_code);
 }
 
 void set_run_end_handler(RunEndHandler handler) { run_end_handler = handler; }

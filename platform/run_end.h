@@ -6,6 +6,11 @@ namespace platform {
 
 [[noreturn]] void end_run(int exit_code);
 
+// Ends a run whose work threw, from the catch block of main, so that no exception leaves
+// a program (an uncaught one aborts it with no word of why): "PROGRAM: out of memory",
+// or the exception's own text, on the error stream, then end_run(exit_code).
+[[noreturn]] void end_run_after_exception(const char* program, int exit_code);
+
 // For in-process tests: a handler that takes the place of process exit. It must not
 // return (a test throws from it). Passing nullptr restores the normal end.
 using RunEndHandler = void (*)(int exit_code);

@@ -101,9 +101,7 @@ constexpr Command COMMANDS[] = {
 
 bool asks_for_help(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   if (argc >= 2) {
     samapi::Arguments args(argv + 2, argv + argc);
     for (const Command& command : COMMANDS) {
@@ -128,4 +126,14 @@ int main(int argc, char** argv) {
   }
   platform::error_write(USAGE);
   platform::end_run(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("samapi", 1);
+  }
 }

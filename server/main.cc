@@ -2,4 +2,14 @@
 // types inside the service.
 #include "server/brevix_run.h"
 
-int main(int argc, char** argv) { server::brevix_run(argc, argv); }
+#include "platform/run_end.h"
+
+// A failure of the run itself ends it as every other failure report does: back to the
+// BBS (exit code 0).
+int main(int argc, char** argv) {
+  try {
+    server::brevix_run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("brevix", 0);
+  }
+}

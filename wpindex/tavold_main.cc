@@ -30,9 +30,7 @@ bool asks_for_help(const char* word) {
   return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   if (argc == 2 && asks_for_help(argv[1])) {
     platform::console_write(HELP);
     platform::end_run(0);
@@ -69,4 +67,15 @@ int main(int argc, char** argv) {
   platform::console_printf("Total Records          = %8ld\n", static_cast<long>(counts.total_records));
   platform::console_printf("North American Records = %8ld\n", static_cast<long>(counts.kept_records));
   platform::end_run(1);
+}
+
+}  // namespace
+
+// tavold's failures all end with exit code 0 and the earlier index in place.
+int main(int argc, char** argv) {
+  try {
+    run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("tavold", 0);
+  }
 }

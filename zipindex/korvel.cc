@@ -38,9 +38,7 @@ bool asks_for_help(const char* word) {
   return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   if (argc == 2 && asks_for_help(argv[1])) {
     platform::console_write(HELP);
     platform::end_run(0);
@@ -83,4 +81,14 @@ int main(int argc, char** argv) {
 
   print_date_and_time("\n");
   platform::end_run(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("korvel", 1);
+  }
 }

@@ -26,9 +26,17 @@ class PlainFileSource : public ByteSource {
   std::int64_t size_;
 };
 
+std::string size_text(std::int64_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+// The bounds are checked against the sizes the archive declares before anything is
+// read, and against the bytes that actually come while reading, since a crafted
+// archive can declare less than it holds.
 class ZipEntrySource : public ByteSource {
  public:
-  ZipEntrySource(zip_file_t* entry, std::int64_t size) : entry_(entry), size_(size) {}
+  ZipEntrySource(zip_file_t* entry, std::int64_t size, std::int64_t compressed_size)
+      : entry_(entry), size_(size), compressed_size_(compressed_size) {
+    if (size_ >= 0) check_bounds(size_);
+  }
   ~ZipEntrySource() override { zip_fclose(entry_); }
   ZipEntrySource(const ZipEntrySource&) = delete;
   ZipEntrySource& operator=(const ZipEntrySource&) = delete;
@@ -39,15 +47,35 @@ class ZipEntrySource : public ByteSource {
       failed_ = true;
       return 0;
     }
+    unpacked_ += n;
+    if (check_bounds(unpacked_)) return 0;
     return static_cast<std::size_t>(n);
   }
   std::int64_t total_size() const override { return size_; }
   bool failed() const override { return failed_; }
+  std::string refusal() const override { return refusal_; }
 
  private:
+  // True, with the source failed, when unpacked bytes are beyond the bounds.
+  bool check_bounds(std::int64_t unpacked) {
+    if (unpacked > MAX_ENTRY_BYTES) {
+      refusal_ = "refused: unpacks to more than " + size_text(MAX_ENTRY_BYTES) + ", more than any licence file";
+    } else if (compressed_size_ > 0 && unpacked > MIN_RATIO_CHECKED_BYTES &&
+               unpacked / compressed_size_ > MAX_COMPRESSION_RATIO) {
+      refusal_ = "refused: more than " + size_text(unpacked) + " packed into " + size_text(compressed_size_) +
+                 ", a compression ratio above " + std::to_string(MAX_COMPRESSION_RATIO) +
+                 " to 1 that no licence file has";
+    }
+    failed_ = failed_ || !refusal_.empty();
+    return !refusal_.empty();
+  }
+
   zip_file_t* entry_;
   std::int64_t size_;
+  std::int64_t compressed_size_;
+  std::int64_t unpacked_ = 0;
   bool failed_ = false;
+  std::string refusal_;
 };
 
 class DirectoryFiles : public SourceFiles {
@@ -72,12 +100,14 @@ class ZipFiles : public SourceFiles {
     if (index < 0) return nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    std::int64_t size = -1;
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-      size = static_cast<std::int64_t>(stat.size);
+    std::int64_t size = -1, compressed_size = -1;
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
+      if (stat.valid & ZIP_STAT_SIZE) size = static_cast<std::int64_t>(stat.size);
+      if (stat.valid & ZIP_STAT_COMP_SIZE) compressed_size = static_cast<std::int64_t>(stat.comp_size);
+    }
     zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (entry == nullptr) return nullptr;
-    return std::make_unique<ZipEntrySource>(entry, size);
+    return std::make_unique<ZipEntrySource>(entry, size, compressed_size);
   }
 
  private:
@@ -85,6 +115,11 @@ class ZipFiles : public SourceFiles {
 };
 
 }  // namespace
+
+std::string read_failure(const ByteSource& source, std::size_t line) {
+  const std::string refusal = source.refusal();
+  return refusal.empty() ? "read error after line " + std::to_string(line) : refusal;
+}
 
 std::unique_ptr<ByteSource> open_plain_file(const std::string& path) {
   std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);

@@ -18,7 +18,20 @@ class ByteSource {
   // Length of the whole stream in bytes, for progress; -1 when unknown.
   virtual std::int64_t total_size() const = 0;
   virtual bool failed() const = 0;
+  // Why a source that failed was refused (an archive entry beyond its bounds); empty
+  // for an ordinary read error.
+  virtual std::string refusal() const { return {}; }
 };
+
+// An archive entry that would unpack to more than this, or at a compression ratio
+// above MAX_COMPRESSION_RATIO once past MIN_RATIO_CHECKED_BYTES, is refused: the
+// largest real licence file unpacks to under 1 GiB at less than 10 to 1.
+constexpr std::int64_t MAX_ENTRY_BYTES = std::int64_t{4} << 30;
+constexpr std::int64_t MAX_COMPRESSION_RATIO = 100;
+constexpr std::int64_t MIN_RATIO_CHECKED_BYTES = std::int64_t{16} << 20;
+
+// The message for a source that failed after line: its refusal, or a read error.
+std::string read_failure(const ByteSource& source, std::size_t line);
 
 // A set of licence files: a directory of unpacked files or a zip archive.
 class SourceFiles {

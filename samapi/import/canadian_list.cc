@@ -80,6 +80,10 @@ bool read_canadian_list(const std::string& path, ImportReport& report, std::vect
     if (line.empty()) continue;
     ++tally.read;
     if ((tally.read & 0x3FFF) == 0) progress.show(lines.bytes_consumed(), lines.total_size());
+    if (lines.too_long()) {
+      report.reject(tally, lines.line_number(), "row longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
+      continue;
+    }
     split_fields(line, ';', f);
     if (f.size() > FIELD_COUNT) {
       report.reject(tally, lines.line_number(), "more than 18 fields (stray ';')");
@@ -115,7 +119,7 @@ bool read_canadian_list(const std::string& path, ImportReport& report, std::vect
     else ImportReport::filter(tally, "callsign given again, later row kept");
   }
   if (source->failed()) {
-    error = name + ": read error after line " + std::to_string(lines.line_number());
+    error = name + ": " + read_failure(*source, lines.line_number());
     return false;
   }
   progress.finish();

@@ -25,7 +25,13 @@ bool LineReader::fill() {
 
 bool LineReader::next(std::string& line) {
   line.clear();
+  too_long_ = false;
   bool any = false;
+  // One byte past the bound tells a line of exactly MAX_LINE_BYTES from a longer one.
+  auto keep = [&](const char* bytes, std::size_t count) {
+    const std::size_t room = MAX_LINE_BYTES + 1 - line.size();
+    line.append(bytes, count < room ? count : room);
+  };
   for (;;) {
     if (start_ == end_ && !fill()) break;
     any = true;
@@ -33,17 +39,21 @@ bool LineReader::next(std::string& line) {
     const void* lf = std::memchr(begin, '\n', end_ - start_);
     if (lf != nullptr) {
       std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
-      line.append(begin, length);
+      keep(begin, length);
       start_ += length + 1;
       consumed_ += static_cast<std::int64_t>(length + 1);
       break;
     }
-    line.append(begin, end_ - start_);
+    keep(begin, end_ - start_);
     consumed_ += static_cast<std::int64_t>(end_ - start_);
     start_ = end_;
   }
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > MAX_LINE_BYTES) {
+    line.resize(MAX_LINE_BYTES);
+    too_long_ = true;
+  }
   ++line_number_;
   return true;
 }

@@ -47,7 +47,7 @@ bool read_rows(SourceFiles& files, const UlsLayout& layout, const UlsReadOptions
     if ((tally.read & 0x3FFF) == 0) progress.show(lines.bytes_consumed(), lines.total_size());
   }
   if (source->failed()) {
-    error = options.label + layout.file_name + ": read error after line " + std::to_string(lines.line_number());
+    error = options.label + layout.file_name + ": " + read_failure(*source, lines.line_number());
     return false;
   }
   progress.finish();

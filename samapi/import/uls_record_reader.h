@@ -14,6 +14,9 @@
 
 namespace samapi::import {
 
+// More stray "|" than this in one row is taken for no licence row at all.
+constexpr std::size_t MAX_STRAY_BARS = 8;
+
 class UlsRecordReader {
  public:
   UlsRecordReader(LineReader& lines, const UlsLayout& layout, ImportReport& report, FileTally& tally);

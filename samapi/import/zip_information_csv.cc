@@ -22,6 +22,10 @@ bool read_zip_information(const std::string& path, ImportReport& report, std::ma
   while (lines.next(line)) {
     if (line.empty()) continue;
     ++tally.read;
+    if (lines.too_long()) {
+      report.reject(tally, lines.line_number(), "row longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
+      continue;
+    }
     std::size_t comma = line.find(',');
     std::string zip = line.substr(0, comma);
     zip.erase(std::remove(zip.begin(), zip.end(), ' '), zip.end());

@@ -34,6 +34,13 @@ std::string en_row(const std::string& usi, const std::string& street, const std:
          "|SPRINGFIELD|MA|01101|||000|0001|I||||||";
 }
 
+// An EN row of exactly `length` bytes (at least the row with an empty street), its
+// street filled with S.
+std::string padded_row(std::size_t length) {
+  const std::size_t bare = en_row("1", "").size();
+  return en_row("1", std::string(length > bare ? length - bare : 0, 'S'));
+}
+
 struct Read {
   std::vector<Fields> rows;
   ImportReport report;
@@ -77,6 +84,16 @@ TEST(UlsRecordReader, SurvivesTheKnownQuirks) {
       {"line without record type", "garbage\n" + en_row("1", "6 OAK") + "\n", 1, "6 OAK",
        "EN.dat rejected: does not begin with EN|: 1 row, line 1"},
       {"shifted beyond repair", "EN|1|||K1ABC|L|L001|A|B|C|D|||||S|C|MASS|ZIPX|||x|y|zz|||||||1|2\n", 0, "",
+       "EN.dat rejected: more fields than the layout, none can be rejoined: 1 row, line 1"},
+      {"row of exactly 64 KiB", padded_row(MAX_LINE_BYTES) + "\r\n" + en_row("2", "7 OAK") + "\n", 2,
+       std::string(MAX_LINE_BYTES - padded_row(0).size(), 'S'), ""},
+      {"row one byte over 64 KiB, then a sound row", padded_row(MAX_LINE_BYTES + 1) + "\r\n" + en_row("2", "7 OAK") + "\n",
+       1, "7 OAK", "EN.dat rejected: row longer than 65536 bytes: 1 row, line 1"},
+      {"record joined past 64 KiB, its lines passed over",
+       "EN|1|||K1ABC|L|L001|SMITH" + std::string(40000, 'x') + "\n" + std::string(40000, 'y') + "\nzz|A\n" +
+           en_row("2", "8 OAK") + "\n",
+       1, "8 OAK", "EN.dat rejected: row longer than 65536 bytes: 1 row, line 1"},
+      {"more stray bars than a real row has", en_row("1", "9|9|9|9|9|9|9|9|9|ELM ST") + "\n", 0, "",
        "EN.dat rejected: more fields than the layout, none can be rejoined: 1 row, line 1"},
   };
   for (const QuirkCase& c : cases) {

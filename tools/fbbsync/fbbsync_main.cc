@@ -61,4 +61,10 @@ fbbsync::SyncPaths parse_options(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { platform::end_run(fbbsync::synchronise(parse_options(argc, argv))); }
+int main(int argc, char** argv) {
+  try {
+    platform::end_run(fbbsync::synchronise(parse_options(argc, argv)));
+  } catch (...) {
+    platform::end_run_after_exception("fbbsync", 1);
+  }
+}

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +33,6 @@ pg_entry::PgSettings load_settings(const char* argv0) {
   return settings;
 }
 
-}  // namespace
-
 // The BBS always passes a callsign first, which "--help" can never be.
 constexpr const char* HELP =
     "usage: brevix CALL-SSID LEVEL FLAGS RECORD [WORDS...]   (as the BBS runs it)\n"
@@ -43,18 +43,28 @@ constexpr const char* HELP =
     "  beside the link, else /etc/brevix/pg-entry.conf (FBBCONF, SYSDIR, BREVIX,\n"
     "  TAVOLD, export NAME=value). See brevix(8).\n";
 
-int main(int argc, char** argv) {
+// A failed sync leaves the previous copies in place and brevix runs on them; the
+// reasons go to standard error, which the BBS keeps in its log, away from the user.
+void synchronise_copies(const pg_entry::PgSettings& settings) {
+  std::string out = settings.system_directory;
+  if (!out.empty() && out.back() != '/') out += '/';
+  try {
+    fbbsync::synchronise({settings.fbb_conf, out, settings.tavold});
+  } catch (const std::bad_alloc&) {
+    platform::error_write("brevix PG entry: out of memory while bringing the BBS's files up to date\n");
+  } catch (const std::exception& failure) {
+    platform::error_printf("brevix PG entry: %s while bringing the BBS's files up to date\n", failure.what());
+  }
+  platform::console_flush();
+}
+
+[[noreturn]] void run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     platform::console_write(HELP);
     platform::end_run(0);
   }
   pg_entry::PgSettings settings = load_settings(argv[0]);
-  std::string out = settings.system_directory;
-  if (!out.empty() && out.back() != '/') out += '/';
-  // A failed sync leaves the previous copies in place and brevix runs on them; the
-  // reasons go to standard error, which the BBS keeps in its log, away from the user.
-  fbbsync::synchronise({settings.fbb_conf, out, settings.tavold});
-  platform::console_flush();
+  synchronise_copies(settings);
 
   for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> arguments;
@@ -64,4 +74,14 @@ int main(int argc, char** argv) {
   execv(settings.brevix.c_str(), arguments.data());
   platform::error_printf("brevix PG entry: cannot start %s\n", settings.brevix.c_str());
   platform::end_run(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("brevix PG entry", 0);
+  }
 }
