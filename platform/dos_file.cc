@@ -173,7 +173,7 @@ bool file_exists(std::string_view path) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return false;
   struct stat status;
-  return stat(host_path->c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  return stat(host_path->c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool path_exists(std::string_view path) {

@@ -78,6 +78,8 @@ class DosFile {
 // File operations on DOS or Linux paths; each returns true on success.
 bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
+// A regular file only: a directory, a FIFO or a device is no file here, so that nothing
+// planted in a file's place can make a run wait on its open.
 bool file_exists(std::string_view path);
 // A file or a directory.
 bool path_exists(std::string_view path);

@@ -4,7 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/fbbsync/bbs_records.h"
 #include "tests/support/run_program.h"
@@ -163,6 +169,83 @@ TEST_F(FbbsyncRun, DosLayoutIsCopiedUnchanged) {
   EXPECT_EQ(scratch.read("sys/INF.SYS"), dos_users);
   EXPECT_EQ(scratch.read("sys/wp/TROQ_WP.DAT"), dos_wp);
   EXPECT_EQ(scratch.read("sys/wp/TROQ_WP.NDX"), std::string("K6TEN\0\0\0\0\0\0", 11));
+}
+
+// fbb.conf values that INIT.SRV could not carry as they are: each still fills exactly its
+// counted line, and the sysop is told; a BBS without a data directory is refused.
+TEST_F(FbbsyncRun, ConfigurationValuesThatWouldShiftInitSrvLines) {
+  const std::string conf = scratch.read("conf/fbb.conf");
+  std::string edited = conf;
+  edited.replace(edited.find("city = Testville"), 16, "city = #1 Testville");
+  edited.replace(edited.find("name = Jean"), 11, "name = " + std::string(300, 'J'));
+  rewrite_source("conf/fbb.conf", edited);
+  test_support::ProgramResult result = sync();
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_NE(result.errors.find("begins with \"#\", which INIT.SRV reads as a comment"), std::string::npos)
+      << result.errors;
+  EXPECT_NE(result.errors.find("is longer than 253 characters; cut to them"), std::string::npos) << result.errors;
+  std::vector<std::string> counted;
+  const std::string init = scratch.read("sys/INIT.SRV");
+  for (std::size_t start = 0; start < init.size();) {
+    std::size_t end = init.find('\n', start);
+    std::string line = init.substr(start, end - start);
+    if (line.empty() || line[0] != '#') counted.push_back(line);
+    start = end + 1;
+  }
+  ASSERT_EQ(counted.size(), 12u);
+  EXPECT_EQ(counted[3], " #1 Testville");
+  EXPECT_EQ(counted[4], scratch.at("sys") + "/");
+  EXPECT_EQ(counted[10], std::string(253, 'J'));
+  EXPECT_EQ(counted[11], "N0SYS");
+
+  const std::string users = scratch.read("sys/INF.SYS");
+  edited = conf;
+  edited.replace(edited.find("data = "), std::string::npos, "data =\n");
+  rewrite_source("conf/fbb.conf", edited);
+  result = sync();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.errors.find("gives no data directory"), std::string::npos) << result.errors;
+  EXPECT_EQ(scratch.read("sys/INF.SYS"), users);
+}
+
+// A cron run and the PG entry's run at once, over and over, each finding changed
+// sources: a reader never sees a torn output and every run succeeds.
+TEST_F(FbbsyncRun, ConcurrentRunsNeverTearAnOutput) {
+  ASSERT_EQ(sync().exit_code, 0);
+  const std::string users = scratch.read("sys/INF.SYS");
+  const std::string index = scratch.read("sys/wp/TROQ_WP.NDX");
+  std::atomic<bool> running{true};
+  std::atomic<long> samples{0}, torn{0};
+  std::thread reader([&] {
+    while (running) {
+      std::ifstream users_file(scratch.at("sys/INF.SYS"), std::ios::binary);
+      std::string users_now((std::istreambuf_iterator<char>(users_file)), std::istreambuf_iterator<char>());
+      std::ifstream index_file(scratch.at("sys/wp/TROQ_WP.NDX"), std::ios::binary);
+      std::string index_now((std::istreambuf_iterator<char>(index_file)), std::istreambuf_iterator<char>());
+      ++samples;
+      if (users_now != users || index_now != index) ++torn;
+    }
+  });
+  std::atomic<int> failed{0};
+  std::vector<std::thread> runs;
+  for (int r = 0; r < 2; ++r) {
+    runs.emplace_back([&] {
+      for (int n = 0; n < 40; ++n) {
+        for (const char* source : {"data/inf.sys", "data/wp/wp.sys"}) {
+          utimensat(AT_FDCWD, scratch.at(source).c_str(), nullptr, 0);
+        }
+        test_support::ProgramResult result = sync();
+        if (result.exit_code != 0) ++failed;
+      }
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  running = false;
+  reader.join();
+  std::printf("80 runs, 2 at a time: %ld samples of INF.SYS and TROQ_WP.NDX, %ld torn\n", samples.load(), torn.load());
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(samples.load(), 0);
 }
 
 TEST_F(FbbsyncRun, UsageErrors) {

@@ -2,6 +2,7 @@
 // its specified answer or a clear failure report, never a crash, and nothing is written
 // outside the installation's places.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -126,6 +127,20 @@ TEST_F(HostileInput, GarbageStateFilesEndTheTurnAsSpecified) {
   EXPECT_EQ(result.exit_code, 1) << result.output;
   EXPECT_EQ(tree.dir().read("bbs/STATE/N0CALL").size(), common::DIALOGUE_STATE_SIZE);
   expect_no_stray_files("state files");
+}
+
+// A FIFO where the callbook database belongs would hold every turn on its open: it is
+// taken for no database at all, as a missing one is.
+TEST_F(HostileInput, FifoInPlaceOfTheCallbookIsNoCallbook) {
+  const std::string database = tree.dir().at("bbs/SAM/callbook.sqlite");
+  std::filesystem::rename(database, database + ".kept");
+  test_support::ProgramResult missing = tree.turn("N0CALL", 2, {callsign + "\r"}, state_in(server::STATE_CALL));
+  ASSERT_EQ(mkfifo(database.c_str(), 0600), 0);
+  test_support::ProgramResult fifo = tree.turn("N0CALL", 2, {callsign + "\r"}, state_in(server::STATE_CALL), 10);
+  EXPECT_EQ(fifo.exit_code, missing.exit_code) << fifo.output;
+  EXPECT_EQ(fifo.output, missing.output);
+  std::filesystem::remove(database);
+  std::filesystem::rename(database + ".kept", database);
 }
 
 TEST_F(HostileInput, UserFileShorterThanOneRecordLeavesTheUserTextsEmpty) {

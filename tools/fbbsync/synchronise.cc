@@ -2,6 +2,10 @@
 // previous output in place.
 #include "tools/fbbsync/synchronise.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -63,13 +67,37 @@ int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   const std::string output = options.out + "INIT.SRV";
   if (output_is_current(options.conf, output) == 1) return 1;
   long long stamp = 0;
-  if (source_time(options.conf, &stamp) == 0 ||
-      replace_output(output, make_init_srv(settings, options.out, FBBSYNC_INIT_SRV_HEADING), stamp) == 0) {
+  std::string notes;
+  const std::string text = make_init_srv(settings, options.out, FBBSYNC_INIT_SRV_HEADING, notes);
+  for (std::size_t start = 0; start < notes.size();) {
+    const std::size_t end = notes.find('\n', start);
+    platform::error_printf("fbbsync: %s: %s\n", options.conf.c_str(), notes.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+  if (source_time(options.conf, &stamp) == 0 || replace_output(output, text, stamp) == 0) {
     platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
     return 0;
   }
   return 1;
 }
+
+// Runs on the same outputs (the PG entry before a turn, a sysop's cron job) take turns:
+// one that finds another at work waits for it, then finds the outputs current.
+class OutputLock {
+ public:
+  explicit OutputLock(const std::string& directory)
+      : handle_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (handle_ >= 0) flock(handle_, LOCK_EX);
+  }
+  ~OutputLock() {
+    if (handle_ >= 0) close(handle_);
+  }
+  OutputLock(const OutputLock&) = delete;
+  OutputLock& operator=(const OutputLock&) = delete;
+
+ private:
+  int handle_;
+};
 
 // data_look: the white pages' data as their sync found it current, when it did.
 int sync_index(const SyncPaths& options, int data_rewritten, const FileLook& data_look) {
@@ -102,8 +130,14 @@ int synchronise(const SyncPaths& options) {
     platform::error_printf("fbbsync: %s cannot be read; nothing synchronised\n", options.conf.c_str());
     return 1;
   }
+  if (settings.data_directory.empty()) {
+    platform::error_printf("fbbsync: %s gives no data directory (\"data\" is empty); nothing synchronised\n",
+                           options.conf.c_str());
+    return 1;
+  }
   std::error_code error;
   std::filesystem::create_directories(options.out + "wp", error);
+  OutputLock lock(options.out);
   std::string data_directory = settings.data_directory;
   if (data_directory.back() != '/') data_directory += '/';
 

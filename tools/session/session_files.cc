@@ -73,7 +73,13 @@ bool write_init_srv(const SessionSettings& settings) {
   values.sysop_first_name = settings.sysop_first_name;
   values.sysop_callsign = settings.sysop_callsign;
   const std::string path = settings.system_directory + "INIT.SRV";
-  const std::string text = fbbsync::make_init_srv(values, settings.system_directory, INIT_SRV_HEADING);
+  std::string notes;
+  const std::string text = fbbsync::make_init_srv(values, settings.system_directory, INIT_SRV_HEADING, notes);
+  for (std::size_t start = 0; start < notes.size();) {
+    const std::size_t end = notes.find('\n', start);
+    log_problem("%s: %s", path.c_str(), notes.substr(start, end - start).c_str());
+    start = end + 1;
+  }
   if (read_small_file(path) == text) return true;
   if (platform::write_file_atomically(path, text)) return true;
   log_problem("cannot write %s", path.c_str());
