@@ -62,26 +62,45 @@ int read_settings_file(const std::string& path, const char* who, const std::func
   if (!file) return -1;
   int ok = 1;
   int line_number = 0;
+  std::string whole;
+  bool too_long = false;
+  auto take_line = [&] {
+    ++line_number;
+    std::string_view line(whole);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (too_long) {
+      platform::error_printf("%s: %s line %d is longer than %zu characters; not taken\n", who, path.c_str(),
+                             line_number, MAX_SETTINGS_LINE);
+      ok = 0;
+    } else {
+      std::vector<std::string> words;
+      bool parsed = split_words(line, words);
+      bool exported = parsed && !words.empty() && words[0] == "export";
+      for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) {
+        Setting setting;
+        setting.exported = exported;
+        setting.line_number = line_number;
+        parsed = parse_assignment(words[i], setting);
+        if (parsed) take(setting);
+      }
+      if (!parsed || (exported && words.size() == 1)) {
+        platform::error_printf("%s: %s line %d is no NAME=value assignment\n", who, path.c_str(), line_number);
+        ok = 0;
+      }
+    }
+    whole.clear();
+    too_long = false;
+  };
+  // A line is taken whole or not at all: the tail of a long line read as a line of its
+  // own could be an assignment hidden behind a comment.
   char buffer[1024];
   while (file->read_line(buffer, sizeof buffer)) {
-    ++line_number;
-    std::string_view line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    std::vector<std::string> words;
-    bool parsed = split_words(line, words);
-    bool exported = parsed && !words.empty() && words[0] == "export";
-    for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) {
-      Setting setting;
-      setting.exported = exported;
-      setting.line_number = line_number;
-      parsed = parse_assignment(words[i], setting);
-      if (parsed) take(setting);
-    }
-    if (!parsed || (exported && words.size() == 1)) {
-      platform::error_printf("%s: %s line %d is no NAME=value assignment\n", who, path.c_str(), line_number);
-      ok = 0;
-    }
+    const std::size_t piece = std::char_traits<char>::length(buffer);
+    if (whole.size() + piece > MAX_SETTINGS_LINE + 1) too_long = true;
+    if (!too_long) whole.append(buffer, piece);
+    if (buffer[piece - 1] == '\n') take_line();
   }
+  if (!whole.empty() || too_long) take_line();
   return ok;
 }
 

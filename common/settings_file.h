@@ -3,6 +3,7 @@
 // Values may be quoted with ' or "; nothing is expanded and no shell reads them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,9 +16,13 @@ struct Setting {
   int line_number = 0;
 };
 
+// No line a sysop writes comes near this; a longer one is refused whole.
+constexpr std::size_t MAX_SETTINGS_LINE = 4096;
+
 // Hands every assignment of the file at path to take, in order. Returns 1 when every
-// line was read, 0 when a line is no assignment (named with its number on the error
-// stream after who, the others still taken), -1 when the file cannot be opened.
+// line was read, 0 when a line is no assignment or longer than MAX_SETTINGS_LINE (named
+// with its number on the error stream after who, the others still taken), -1 when the
+// file cannot be opened.
 int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take);
 
 }  // namespace common

@@ -39,6 +39,16 @@ bool still_linked(int handle) {
 
 constexpr int PIN_ATTEMPTS = 5;
 
+// Paths through the handle need /proc. Without it (a chroot or container that lacks it)
+// the run reads the directory by its path, as before pinning: a release swapped in
+// during the run may then be seen in part, but the lock still keeps the pinned release
+// from being removed.
+bool handle_path_works(int handle, const std::string& handle_path) {
+  struct stat by_handle, by_path;
+  return fstat(handle, &by_handle) == 0 && stat(handle_path.c_str(), &by_path) == 0 &&
+         by_handle.st_dev == by_path.st_dev && by_handle.st_ino == by_path.st_ino;
+}
+
 }  // namespace
 
 bool pin_directory(std::string_view path) {
@@ -55,6 +65,7 @@ bool pin_directory(std::string_view path) {
       p.resolved = *resolved;
       p.real = real != nullptr ? real : *resolved;
       p.handle_path = "/proc/self/fd/" + std::to_string(handle);
+      if (!handle_path_works(handle, p.handle_path)) p.handle_path.clear();
       std::free(real);
       return true;
     }
@@ -65,7 +76,7 @@ bool pin_directory(std::string_view path) {
 
 std::optional<std::string> pinned_handle_for(std::string_view host_directory) {
   const Pin& p = pin();
-  if (p.handle < 0 || host_directory.empty()) return std::nullopt;
+  if (p.handle < 0 || p.handle_path.empty() || host_directory.empty()) return std::nullopt;
   if (host_directory == p.resolved || host_directory == p.real) return p.handle_path;
   return std::nullopt;
 }

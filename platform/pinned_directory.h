@@ -17,7 +17,8 @@ namespace platform {
 bool pin_directory(std::string_view path);
 
 // The handle path ("/proc/self/fd/N") standing for a host directory path when that
-// path names the pinned directory, as resolved at the pin or as its real path.
+// path names the pinned directory, as resolved at the pin or as its real path. Where
+// /proc is absent there is none, and the directory is read by its path.
 std::optional<std::string> pinned_handle_for(std::string_view host_directory);
 
 // For programs that remove a replaced release: waits until no run holds it pinned (at

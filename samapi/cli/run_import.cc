@@ -7,6 +7,7 @@
 #include "samapi/import/byte_source.h"
 #include "samapi/import/canadian_list.h"
 #include "samapi/import/release_build.h"
+#include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/import/stamp_text.h"
@@ -60,6 +61,7 @@ int run_import(const Arguments& args) {
     platform::error_write(USAGE);
     return 2;
   }
+  import::remove_stale_siblings(options.out);
   std::string error;
   if (!options.release.empty() && !import::check_stamp_text(options.release, error)) return fail(error);
 

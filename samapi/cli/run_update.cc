@@ -13,6 +13,7 @@
 #include "samapi/import/release_build.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
+#include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
 
 namespace samapi {
@@ -50,6 +51,7 @@ int run_update(const Arguments& args) {
     platform::error_write(USAGE);
     return 2;
   }
+  import::remove_stale_siblings(stage.empty() ? directory : stage);
   std::string error;
   if (!release.empty() && !import::check_stamp_text(release, error)) return fail(error);
 

@@ -54,9 +54,10 @@ void let_go_of(const std::string& directory) {
   lock = BuildingLock();
 }
 
-// Removes the OUT.new-XXXXXX directories beside out that nobody holds: what a killed
-// import, update or removal left behind.
-void remove_stale_siblings(const std::string& out) {
+}  // namespace
+
+void remove_stale_siblings(const std::string& out_path) {
+  const std::string out = without_trailing_slash(out_path);
   const std::filesystem::path target(out);
   const std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
   const std::string prefix = target.filename().string() + ".new-";
@@ -71,15 +72,13 @@ void remove_stale_siblings(const std::string& out) {
   }
 }
 
-}  // namespace
-
 bool is_directory(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
 }
 
 std::string make_fresh_sibling(const std::string& out, std::string& error) {
-  remove_stale_siblings(without_trailing_slash(out));
+  remove_stale_siblings(out);
   std::string pattern = without_trailing_slash(out) + ".new-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

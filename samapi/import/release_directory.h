@@ -7,7 +7,12 @@
 
 namespace samapi::import {
 
-// Creates an empty directory OUT.new-XXXXXX beside out; empty text with a message on
+// Removes the OUT.new-XXXXXX directories beside out that nobody holds: what a killed
+// import, update or removal left behind. Every run that names out does this first, so
+// that even a run refused at once clears them.
+void remove_stale_siblings(const std::string& out);
+
+// Creates an empty directory OUT.new-XXXXXX beside out (stale ones removed first); empty text with a message on
 // failure.
 std::string make_fresh_sibling(const std::string& out, std::string& error);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/settings_file.h"
 #include "platform/console.h"
 #include "tests/support/scratch_dir.h"
 
@@ -43,6 +44,22 @@ TEST(PgSettings, LinesThatAreNoAssignmentAreReportedAndTheRestTaken) {
     EXPECT_NE(capture.errors().find("line 1 is no NAME=value assignment"), std::string::npos) << c.line;
     EXPECT_EQ(settings.tavold, "/opt/tavold") << c.line;
   }
+}
+
+// A long comment stays a comment to its end, however long; a line past the bound is
+// refused whole, and the lines after it are still read.
+TEST(PgSettings, LongLinesAreTakenWholeOrRefusedWhole) {
+  test_support::ScratchDir scratch;
+  scratch.write("brevix.conf", "#" + std::string(1022, 'c') + "BREVIX=/x\n" + "TAVOLD=/" +
+                                   std::string(common::MAX_SETTINGS_LINE, 't') + "\nSYSDIR=/srv/bbs/\n");
+  pg_entry::PgSettings settings;
+  platform::ConsoleCapture capture;
+  EXPECT_EQ(pg_entry::read_pg_settings(scratch.at("brevix.conf"), settings), 0);
+  EXPECT_EQ(settings.brevix, "/usr/lib/brevix/pg/brevix");
+  EXPECT_EQ(settings.tavold, "/usr/bin/tavold");
+  EXPECT_EQ(settings.system_directory, "/srv/bbs/");
+  EXPECT_EQ(capture.errors(), "brevix PG entry: " + scratch.at("brevix.conf") +
+                                  " line 2 is longer than 4096 characters; not taken\n");
 }
 
 TEST(PgSettings, AMissingFileKeepsTheDefaults) {

@@ -111,6 +111,16 @@ TEST_F(UpdateTest, RefusesADailyOlderThanTheRelease) {
   EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 16), "ULS 2026-12-20\r\n");
 }
 
+// What a killed run left beside the release goes with the next run, even one refused.
+TEST_F(UpdateTest, ARefusedUpdateStillClearsWhatKilledRunsLeft) {
+  scratch.write("OUT.new-Kq3xZ1/samdb1.dat", "HALF\r\n");
+  scratch.write("l_am_old.zip", "no archive");
+  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_old.zip"}, scratch.path());
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_FALSE(scratch.exists("OUT.new-Kq3xZ1"));
+  EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 16), "ULS 2026-12-20\r\n");
+}
+
 TEST_F(UpdateTest, AnEmptyDailyChangesNothing) {
   write_zip(scratch.at("l_am_wed.zip"), {{"HD.dat", ""}, {"AM.dat", ""}, {"EN.dat", ""}});
   test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_wed.zip"}, scratch.path());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dialogue_state_format.h"
 #include "common/le_bytes.h"
 #include "common/zip_index_format.h"
 #include "tests/reliability/reliability_tree.h"
@@ -141,6 +142,29 @@ TEST_F(HostileInput, FifoInPlaceOfTheCallbookIsNoCallbook) {
   EXPECT_EQ(fifo.output, missing.output);
   std::filesystem::remove(database);
   std::filesystem::rename(database + ".kept", database);
+}
+
+// In a mount namespace whose /proc is hidden (as in a chroot without it) a turn reads
+// the SAM directory by its path and answers as it does with /proc.
+TEST_F(HostileInput, TurnWithoutProcAnswersAsWithIt) {
+  const std::vector<std::string> words = {callsign + "\r"};
+  test_support::ProgramResult with_proc = tree.turn("N0CALL", 2, words, state_in(server::STATE_CALL));
+  test_support::ProgramRun probe;
+  probe.argv = {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+                "mount -t tmpfs none /proc && test ! -e /proc/self"};
+  if (test_support::run_program(probe).exit_code != 0) GTEST_SKIP() << "no mount namespace to hide /proc in";
+  test_support::ProgramRun run;
+  run.argv = {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+              "mount -t tmpfs none /proc && exec \"$@\"", "sh", "./brevix", "N0CALL", "2", "0", "0", words[0]};
+  run.working_directory = tree.dir().at("pg");
+  run.environment = tree.environment();
+  std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
+  common::encode_dialogue_state(state_in(server::STATE_CALL), bytes);
+  tree.dir().write("bbs/STATE/N0CALL", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  test_support::ProgramResult without_proc = test_support::run_program(run);
+  EXPECT_EQ(without_proc.exit_code, with_proc.exit_code) << without_proc.output << without_proc.errors;
+  EXPECT_EQ(without_proc.output, with_proc.output);
+  EXPECT_NE(with_proc.output.find(callsign), std::string::npos) << with_proc.output;
 }
 
 TEST_F(HostileInput, UserFileShorterThanOneRecordLeavesTheUserTextsEmpty) {

@@ -132,6 +132,7 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
   for (const auto& entry : std::filesystem::directory_iterator(callbook_.sam_directory)) {
     EXPECT_NE(entry.path().filename().string().rfind("TROQ.", 0), 0u) << entry.path();
     EXPECT_NE(entry.path().filename(), "TROQZIP.TMP");
+    EXPECT_NE(entry.path().filename().string().rfind("TROQZIP.DAT.new-", 0), 0u) << entry.path();
   }
 }
 

@@ -17,8 +17,8 @@ struct PgSettings {
 };
 
 // Reads the file over the defaults: 1 when every line was read, 0 when a line is no
-// assignment (named with its number on the error stream, the others still taken), -1
-// when the file cannot be opened (the defaults stay).
+// assignment or longer than common::MAX_SETTINGS_LINE (named with its number on the error
+// stream, the others still taken), -1 when the file cannot be opened (the defaults stay).
 int read_pg_settings(const std::string& path, PgSettings& settings);
 
 }  // namespace pg_entry
