@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 #include "tests/support/scratch_dir.h"
 
@@ -32,11 +34,17 @@ std::vector<std::string> named_paths(const std::string& arguments, const std::st
   bool base_given = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (arguments.compare(i, 8, "AT_FDCWD") == 0) {
+      // -y names the working directory as the kernel saw it; the one the run was given
+      // stands in where it does not.
       base = directory;
       base_given = true;
       i += 7;
-      if (i + 1 < arguments.size() && arguments[i + 1] == '<') i = arguments.find('>', i);
-      if (i == std::string::npos) break;
+      if (i + 1 < arguments.size() && arguments[i + 1] == '<') {
+        const std::size_t end = arguments.find('>', i + 2);
+        if (end == std::string::npos) break;
+        base = arguments.substr(i + 2, end - i - 2);
+        i = end;
+      }
       continue;
     }
     const char open = arguments[i];
@@ -79,6 +87,46 @@ bool synced(const SyncTrace& trace, std::size_t from, std::size_t to, const std:
 
 }  // namespace
 
+std::vector<TracedCall> parse_strace_log(const std::string& log, const std::string& directory) {
+  std::vector<TracedCall> calls;
+  std::map<std::string, std::string> unfinished;  // by process id: the call's first part
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "PID" comes first, padded with blanks to five characters.
+    const std::size_t pid_end = line.find_first_not_of("0123456789");
+    if (pid_end == 0 || pid_end == std::string::npos) continue;
+    const std::string pid = line.substr(0, pid_end);
+    const std::size_t call_at = line.find_first_not_of(' ', pid_end);
+    if (call_at == std::string::npos) continue;
+    std::string text = line.substr(call_at);
+    constexpr std::string_view UNFINISHED = " <unfinished ...>";
+    if (text.ends_with(UNFINISHED)) {
+      unfinished[pid] = text.substr(0, text.size() - UNFINISHED.size());
+      continue;
+    }
+    if (text.starts_with("<... ")) {
+      const std::size_t resumed = text.find(" resumed>");
+      const auto first = unfinished.find(pid);
+      if (resumed == std::string::npos || first == unfinished.end()) continue;
+      text = first->second + text.substr(resumed + std::string_view(" resumed>").size());
+      unfinished.erase(first);
+    }
+    const std::size_t open = text.find('(');
+    const std::size_t equals = text.rfind(" = ");
+    const std::size_t result_at = equals == std::string::npos ? std::string::npos : text.rfind(')', equals);
+    if (open == std::string::npos || open == 0 || result_at == std::string::npos || open > result_at) continue;
+    TracedCall call;
+    call.name = text.substr(0, open);
+    call.arguments = text.substr(open + 1, result_at - open - 1);
+    call.paths = named_paths(call.arguments, directory);
+    call.succeeded = equals + 3 < text.size() && text.compare(equals + 3, 2, "-1") != 0 && text[equals + 3] != '?';
+    call.line = text;
+    calls.push_back(call);
+  }
+  return calls;
+}
+
 SyncTrace trace_syncs(const ProgramRun& run) {
   SyncTrace trace;
   ScratchDir scratch;
@@ -91,25 +139,10 @@ SyncTrace trace_syncs(const ProgramRun& run) {
   trace.result = run_program(traced);
   std::ifstream in(log);
   if (!in) return trace;
+  std::ostringstream text;
+  text << in.rdbuf();
   const std::string directory = run.working_directory.empty() ? fs::current_path().string() : run.working_directory;
-  std::string line;
-  while (std::getline(in, line)) {
-    // strace pads the process id to five columns, so a short one is followed by more spaces.
-    std::size_t name_at = line.find_first_not_of(' ', line.find(' '));
-    std::size_t open = line.find('(');
-    std::size_t equals = line.rfind(" = ");
-    std::size_t result_at = equals == std::string::npos ? std::string::npos : line.rfind(')', equals);
-    if (name_at == std::string::npos || open == std::string::npos || result_at == std::string::npos ||
-        open > result_at) {
-      continue;
-    }
-    TracedCall call;
-    call.name = line.substr(name_at, open - name_at);
-    call.arguments = line.substr(open + 1, result_at - open - 1);
-    call.paths = named_paths(call.arguments, directory);
-    call.succeeded = equals + 3 < line.size() && line.compare(equals + 3, 2, "-1") != 0 && line[equals + 3] != '?';
-    trace.calls.push_back(call);
-  }
+  trace.calls = parse_strace_log(text.str(), directory);
   trace.available = !trace.calls.empty();
   return trace;
 }
@@ -126,7 +159,20 @@ std::vector<std::string> replacement_faults(const SyncTrace& trace, const std::s
       break;
     }
   }
-  if (rename_at == trace.calls.size()) return {"no rename onto " + target};
+  if (rename_at == trace.calls.size()) {
+    const std::string name = fs::path(target).filename().string();
+    std::string fault =
+        "no rename onto " + target + " among " + std::to_string(trace.calls.size()) + " traced calls; those naming " + name + ":";
+    for (const TracedCall& call : trace.calls) {
+      for (const std::string& path : call.paths) {
+        if (fs::path(path).filename().string().starts_with(name)) {
+          fault += "\n  " + call.line;
+          break;
+        }
+      }
+    }
+    return {fault};
+  }
   const std::string from = trace.calls[rename_at].paths[0];
   if (contents.empty()) {
     bool created_safely = false;
