@@ -1,24 +1,22 @@
-// A try writes into a private temporary file beside the cached one; that file is
-// synced and renamed over the cached one only when the transfer ended cleanly and the
-// bytes received are the Content-Length the server announced, so a cut connection or a
-// lying server leaves the cached file as it was.
+// A try writes through the suite's one replacement path: a private temporary file
+// beside the cached one, synced and renamed over it only when the transfer ended
+// cleanly and the bytes received are the Content-Length the server announced, so a cut
+// connection or a lying server leaves the cached file as it was.
 #include "samapi/refresh/download.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
-#include <vector>
 
 #include "platform/console.h"
+#include "platform/replace_file.h"
 
 namespace samapi::refresh {
 
@@ -30,7 +28,7 @@ constexpr curl_off_t LARGEST_FILE = curl_off_t{4} << 30;
 constexpr long SLOWEST_BYTES_PER_SECOND = 1;
 
 struct Transfer {
-  int fd = -1;
+  platform::FileReplacement* replacement = nullptr;
   std::int64_t written = 0;
   bool write_failed = false;
   // From the headers of the last response (a redirect's are dropped).
@@ -40,15 +38,10 @@ struct Transfer {
 
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
-  std::size_t total = size * count, done = 0;
-  while (done < total) {
-    ssize_t n = write(transfer->fd, data + done, total - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      transfer->write_failed = true;
-      return 0;
-    }
-    done += static_cast<std::size_t>(n);
+  std::size_t total = size * count;
+  if (!transfer->replacement->file().write(data, total)) {
+    transfer->write_failed = true;
+    return 0;
   }
   transfer->written += static_cast<std::int64_t>(total);
   return total;
@@ -81,14 +74,6 @@ std::size_t read_header(char* data, std::size_t size, std::size_t count, void* u
   return size * count;
 }
 
-bool sync_directory(const std::string& directory) {
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
-
 std::int64_t file_size(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
@@ -105,16 +90,14 @@ struct TryResult {
 TryResult try_once(const RefreshSettings& settings, const std::string& url, const std::string& path,
                    const std::string& directory, bool conditional, CacheEntry& entry) {
   TryResult outcome;
-  std::string pattern = path + ".part-XXXXXX";
-  std::vector<char> temporary(pattern.begin(), pattern.end());
-  temporary.push_back('\0');
-  Transfer transfer;
-  transfer.fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (transfer.fd < 0) {
-    outcome.message = "cannot create a file in " + directory + ": " + std::strerror(errno);
+  std::unique_ptr<platform::FileReplacement> replacement = platform::FileReplacement::begin(path);
+  if (!replacement) {
+    outcome.message = "cannot create a file in " + directory;
     outcome.may_pass = false;
     return outcome;
   }
+  Transfer transfer;
+  transfer.replacement = replacement.get();
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
   if (conditional && !entry.etag.empty()) headers = curl_slist_append(headers, ("If-None-Match: " + entry.etag).c_str());
@@ -150,7 +133,7 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
 
   bool complete = false;
   if (transfer.write_failed) {
-    outcome.message = "cannot write " + path + ": " + std::strerror(errno);
+    outcome.message = "cannot write " + path;
     outcome.may_pass = false;
   } else if (code != CURLE_OK) {
     outcome.message = std::string(curl_error[0] != '\0' ? curl_error : curl_easy_strerror(code));
@@ -170,23 +153,12 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
   } else {
     complete = true;
   }
-  if (complete && fsync(transfer.fd) != 0) {
-    outcome.message = "cannot sync " + path + ": " + std::strerror(errno);
-    complete = false;
-  }
-  if (close(transfer.fd) != 0 && complete) {
-    outcome.message = "cannot write " + path + ": " + std::strerror(errno);
-    complete = false;
-  }
-  if (complete && rename(temporary.data(), path.c_str()) != 0) {
-    outcome.message = "cannot rename the download to " + path + ": " + std::strerror(errno);
-    complete = false;
-  }
-  if (!complete) {
-    unlink(temporary.data());
+  if (!complete) return outcome;  // the temporary file goes with the replacement
+  if (!replacement->commit()) {
+    outcome.message = "cannot write " + path;
+    outcome.may_pass = false;
     return outcome;
   }
-  sync_directory(directory);
   outcome.result = DownloadOutcome::Result::fetched;
   entry = CacheEntry{url, transfer.etag, transfer.last_modified, transfer.written, 0};
   return outcome;
@@ -200,6 +172,7 @@ CurlSession::~CurlSession() { curl_global_cleanup(); }
 DownloadOutcome download_file(const RefreshSettings& settings, const std::string& url,
                               const std::string& cache_directory, const std::string& name, CacheEntry& entry) {
   const std::string path = cache_directory + "/" + name;
+  platform::remove_stale_replacements(path);
   // Only a cached file that is still the one the record describes may be kept.
   const bool conditional = entry.url == url && file_size(path) == entry.size &&
                            (!entry.etag.empty() || !entry.last_modified.empty());

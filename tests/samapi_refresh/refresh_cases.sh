@@ -99,7 +99,7 @@ expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
 
 # The cut download was tried three times and never became the cached weekly.
 [ "$(grep -c '^/l_amat.zip 200' "$work/http.log")" -ge 3 ] || fail "fewer than three tries: $(cat "$work/http.log")"
-ls "$work/cache" | grep -q part && fail "a partial download was left in the cache"
+ls -a "$work/cache" | grep -q "\.new-" && fail "a partial download was left in the cache"
 
 # --force takes the half-sized weekly once; the next refresh finds it current.
 rm -f "$srv/.cut" "$srv/.stall"
