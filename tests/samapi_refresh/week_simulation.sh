@@ -49,7 +49,11 @@ done << EOF
 EOF
 
 faketime "2025-12-24 12:00:00" "$bin/samapi" status > "$work/status.txt"
-expect_in "$work/status.txt" "    last refresh 2025-12-23 05:00:00 UTC: updated, now \"ULS 2025-12-21+2\""
+# The fake clock runs on from 05:00:00, so a slow machine may finish a second or two later.
+grep -qE '^    last refresh 2025-12-23 05:00:[0-5][0-9] UTC: updated, now "ULS 2025-12-21\+2"' "$work/status.txt" || {
+  cat "$work/status.txt" >&2
+  fail "no last refresh of 2025-12-23 05:00 in samapi status"
+}
 expect_in "$work/status.txt" ", was \"ULS 2025-12-21+1\"; licences of 2025-12-23, 1 day old"
 
 # The same release built by hand from the last weekly and its dailies.
