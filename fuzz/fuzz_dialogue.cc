@@ -11,6 +11,7 @@
 #include "common/zip_index_format.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
+#include "platform/run_end.h"
 #include "server/brevix_run.h"
 
 namespace {
@@ -88,6 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  fuzz::run_guarded([&] { server::brevix_run(static_cast<int>(arguments.size()), argv.data()); });
+  fuzz::run_guarded([&] { platform::end_run(server::brevix_run(static_cast<int>(arguments.size()), argv.data())); });
   return 0;
 }

@@ -10,10 +10,10 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/pinned_directory.h"
-#include "platform/run_end.h"
 #include "server/bbs_init_file.h"
 #include "server/dialogue_state.h"
 #include "server/dialogue_state_machine.h"
+#include "server/exit_codes.h"
 #include "server/input_line.h"
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
@@ -35,10 +35,6 @@ constexpr int ARG_FIRST_WORD = 5;
 constexpr std::int16_t BLOCK_MENU_PROMPT = 3;
 constexpr std::int16_t LAST_TURN = 50;
 
-constexpr int EXIT_TO_BBS = 0;
-constexpr int EXIT_STAY = 1;
-constexpr int EXIT_DISCONNECT = 2;
-
 // The version of the callbook interface, or 0 when it refuses the request. A missing
 // interface ends the run with its failure report.
 int samapi_version() {
@@ -50,13 +46,12 @@ int samapi_version() {
 
 // Without the four arguments every BBS passes there is no user to serve; no file is
 // read or written.
-[[noreturn]] void print_usage() {
+void print_usage() {
   platform::console_write("\n");
   print_banner_and_credits();
   platform::console_write("\nIncorrect usage, please see doc file.\n");
   platform::console_write("\n");
   platform::console_printf("Present SAMAPI version is %d\n\n", samapi_version());
-  platform::end_run(EXIT_TO_BBS);
 }
 
 // The state file name a refused callsign would have given, fit to be shown: bytes that
@@ -72,10 +67,13 @@ std::string shown_state_file_name(const char* callsign) {
 
 }  // namespace
 
-void brevix_run(int argc, const char* const* argv) {
+int brevix_run(int argc, const char* const* argv) {
   ServerConfig& config = server_config();
   config.version_stamp[0] = '\0';
-  if (argc <= ARG_RECORD_NUMBER) print_usage();
+  if (argc <= ARG_RECORD_NUMBER) {
+    print_usage();
+    return EXIT_TO_BBS;
+  }
 
   std::int16_t turn_counter = common::low_16_bits(common::read_decimal(argv[ARG_TURN_COUNTER]));
   const char* record_number = argv[ARG_RECORD_NUMBER];
@@ -100,9 +98,9 @@ void brevix_run(int argc, const char* const* argv) {
   if (turn_counter == 0) {
     create_dialogue_state();
     print_message_block(BLOCK_MENU_PROMPT);
-    platform::end_run(EXIT_STAY);
+    return EXIT_STAY;
   }
-  if (turn_counter > LAST_TURN) platform::end_run(EXIT_DISCONNECT);
+  if (turn_counter > LAST_TURN) return EXIT_DISCONNECT;
   // The callbook, its date files and its zip index must come from one release even when
   // a new one is swapped in while this turn runs; a directory that cannot be pinned is
   // read by its path, and its absence is reported where a file of it is needed.
@@ -112,7 +110,7 @@ void brevix_run(int argc, const char* const* argv) {
   load_dialogue_state(state);
   char input_line[INPUT_LINE_CHARACTERS + 1];
   build_input_line(argc - ARG_FIRST_WORD, argv + ARG_FIRST_WORD, input_line);
-  dispatch_turn(state, input_line);
+  return finish_turn(state, dispatch_turn(state, input_line));
 }
 
 }  // namespace server

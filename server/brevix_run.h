@@ -4,7 +4,8 @@
 
 namespace server {
 
-// Takes the command line the BBS gave; every path ends the run with its exit code.
-[[noreturn]] void brevix_run(int argc, const char* const* argv);
+// Takes the command line the BBS gave and returns the run's exit code
+// (server/exit_codes.h); a failure report on the way ends the run there.
+int brevix_run(int argc, const char* const* argv);
 
 }  // namespace server

@@ -1,12 +1,12 @@
-// The dialogue state machine: one handler per state reads the upper-cased line, runs the
-// query it asks for and leaves through enter_state or say_goodbye, so every change of
-// state writes the state file before its prompt is shown.
+// The dialogue state machine: one handler per state reads the upper-cased line and runs
+// the query it asks for; a line that is a command is looked up in the state's command
+// table. Every handler returns the outcome, and finish_turn alone writes the state file
+// before the prompt is shown.
 #include "server/dialogue_state_machine.h"
 
 #include <cstring>
 
 #include "common/decimal.h"
-#include "platform/run_end.h"
 #include "server/callsign_query.h"
 #include "server/message_catalogue.h"
 #include "server/name_search.h"
@@ -22,15 +22,113 @@ constexpr std::int16_t BLOCK_FAREWELL = 12;
 
 // The prompt block of each state, STATE_MENU first.
 constexpr std::int16_t PROMPT_BLOCKS[] = {3, 5, 7, 9, 11, 13, 15};
-constexpr std::int16_t HELP_MENU = 4;
-constexpr std::int16_t HELP_CALL = 6;
-constexpr std::int16_t HELP_LAST_NAME = 8;
-constexpr std::int16_t HELP_FIRST_NAME = 10;
-constexpr std::int16_t HELP_ZIP = 14;
+
+enum class Action {
+  help,                  // the state's help block, then its prompt again
+  disconnect,            // farewell; the BBS disconnects the user
+  leave,                 // farewell; back to the BBS
+  enter,                 // the next state
+  enter_if_zip_offered,  // the next state when BREVIX.CFG offers zip browsing
+  forget_name_and_enter, // the last name is dropped, then the next state
+};
+
+// One command letter of a state: what it does and the state it leads to.
+struct Command {
+  char letter;
+  Action action;
+  std::int16_t next_state;
+};
+
+constexpr std::int16_t NONE = TurnOutcome::DIALOGUE_ENDS;
+
+constexpr Command MENU_COMMANDS[] = {
+    {'?', Action::help, STATE_MENU},
+    {'H', Action::help, STATE_MENU},
+    {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},
+    {'F', Action::leave, NONE},
+    {'M', Action::leave, NONE},
+    {'N', Action::enter, STATE_LAST_NAME},
+    {'Z', Action::enter_if_zip_offered, STATE_ZIP},
+};
+
+constexpr Command CALL_COMMANDS[] = {
+    {'?', Action::help, STATE_CALL},
+    {'H', Action::help, STATE_CALL},
+    {'B', Action::disconnect, NONE},
+    {'F', Action::enter, STATE_MENU},
+    {'M', Action::leave, NONE},
+    {'N', Action::enter, STATE_LAST_NAME},
+    {'Z', Action::enter_if_zip_offered, STATE_ZIP},
+};
+
+constexpr Command LAST_NAME_COMMANDS[] = {
+    {'?', Action::help, STATE_LAST_NAME},
+    {'H', Action::help, STATE_LAST_NAME},
+    {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},
+    {'F', Action::enter, STATE_MENU},
+    {'M', Action::leave, NONE},
+    {'Z', Action::enter_if_zip_offered, STATE_ZIP},
+};
+
+constexpr Command FIRST_NAME_COMMANDS[] = {
+    {'?', Action::help, STATE_FIRST_NAME},
+    {'H', Action::help, STATE_FIRST_NAME},
+    {'B', Action::disconnect, NONE},
+    {'C', Action::forget_name_and_enter, STATE_CALL},
+    {'F', Action::forget_name_and_enter, STATE_LAST_NAME},
+    {'M', Action::leave, NONE},
+    {'Z', Action::enter_if_zip_offered, STATE_ZIP},
+};
+
+constexpr Command ZIP_COMMANDS[] = {
+    {'?', Action::help, STATE_ZIP},
+    {'H', Action::help, STATE_ZIP},
+    {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},
+    {'F', Action::enter, STATE_MENU},
+    {'M', Action::leave, NONE},
+    {'N', Action::enter, STATE_LAST_NAME},
+};
+
+constexpr Command ZIP_MORE_COMMANDS[] = {
+    {'?', Action::help, STATE_ZIP_MORE},
+    {'H', Action::help, STATE_ZIP_MORE},
+    {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},
+    {'F', Action::enter, STATE_MENU},
+    {'M', Action::leave, NONE},
+    {'N', Action::enter, STATE_LAST_NAME},
+    {'Z', Action::enter, STATE_ZIP},
+};
+
+// The commands of a state and what its help letters show: the help block, after the
+// banner and credits in the menu.
+struct StateCommands {
+  const Command* begin;
+  const Command* end;
+  std::int16_t help_block;
+  bool help_shows_banner;
+};
+
+template <std::size_t N>
+constexpr StateCommands commands_of(const Command (&table)[N], std::int16_t help_block, bool banner = false) {
+  return {table, table + N, help_block, banner};
+}
+
+// Indexed by state; STATE_NAME_MORE takes any line as an initial and has no commands.
+constexpr StateCommands STATE_COMMANDS[] = {
+    commands_of(MENU_COMMANDS, 4, true),
+    commands_of(CALL_COMMANDS, 6),
+    commands_of(LAST_NAME_COMMANDS, 8),
+    commands_of(FIRST_NAME_COMMANDS, 10),
+    {nullptr, nullptr, 0, false},
+    commands_of(ZIP_COMMANDS, 14),
+    commands_of(ZIP_MORE_COMMANDS, 14),
+};
 
 bool zip_offered() { return server_config().zip_page_size != 0; }
-
-bool is_help(char c) { return c == '?' || c == 'H'; }
 
 // Copies at most width - 1 characters of the line and zero-fills the rest of the field.
 void set_name_field(char* field, std::size_t width, const char* line) {
@@ -44,96 +142,66 @@ void set_name_field(char* field, std::size_t width, const char* line) {
 
 void empty_field(char* field, std::size_t width) { std::memset(field, 0, width); }
 
-[[noreturn]] void not_a_command(DialogueState& state, std::int16_t stay_in) {
+TurnOutcome not_a_command(const DialogueState& state) {
   print_message_block(BLOCK_NOT_A_COMMAND);
-  enter_state(state, stay_in);
+  return TurnOutcome::enter(state.state);
 }
 
-[[noreturn]] void handle_menu(DialogueState& state, const char* line) {
-  char c = line[0];
-  if (is_help(c)) {
-    print_banner_and_credits();
-    print_message_block(HELP_MENU);
-    enter_state(state, STATE_MENU);
-  }
-  if (c == 'B') say_goodbye(2);
-  if (c == 'F' || c == 'M') say_goodbye(0);
-  if (c == 'C') enter_state(state, STATE_CALL);
-  if (c == 'N') enter_state(state, STATE_LAST_NAME);
-  if (c == 'Z' && zip_offered()) enter_state(state, STATE_ZIP);
-  not_a_command(state, STATE_MENU);
-}
-
-[[noreturn]] void handle_call(DialogueState& state, const char* line) {
-  // Every callsign has at least four characters, so a shorter line is a command.
-  if (std::strlen(line) > 3) {
-    query_callsign(line);
-    enter_state(state, STATE_CALL);
-  }
-  char c = line[0];
-  if (is_help(c)) {
-    print_message_block(HELP_CALL);
-    enter_state(state, STATE_CALL);
-  }
-  if (c == 'B') say_goodbye(2);
-  if (c == 'F') enter_state(state, STATE_MENU);
-  if (c == 'M') say_goodbye(0);
-  if (c == 'N') enter_state(state, STATE_LAST_NAME);
-  if (c == 'Z' && zip_offered()) enter_state(state, STATE_ZIP);
-  not_a_command(state, STATE_CALL);
-}
-
-[[noreturn]] void handle_last_name(DialogueState& state, const char* line) {
-  if (std::strlen(line) == 1) {
-    char c = line[0];
-    if (is_help(c)) {
-      print_message_block(HELP_LAST_NAME);
-      enter_state(state, STATE_LAST_NAME);
+// The line's first character as a command of the current state.
+TurnOutcome run_command(DialogueState& state, char letter) {
+  const StateCommands& commands = STATE_COMMANDS[state.state];
+  for (const Command* command = commands.begin; command != commands.end; ++command) {
+    if (command->letter != letter) continue;
+    switch (command->action) {
+      case Action::help:
+        if (commands.help_shows_banner) print_banner_and_credits();
+        print_message_block(commands.help_block);
+        return TurnOutcome::enter(command->next_state);
+      case Action::disconnect: return TurnOutcome::goodbye(EXIT_DISCONNECT);
+      case Action::leave: return TurnOutcome::goodbye(EXIT_TO_BBS);
+      case Action::enter: return TurnOutcome::enter(command->next_state);
+      case Action::enter_if_zip_offered:
+        return zip_offered() ? TurnOutcome::enter(command->next_state) : not_a_command(state);
+      case Action::forget_name_and_enter:
+        empty_field(state.last_name, sizeof state.last_name);
+        state.name_position = -1;
+        return TurnOutcome::enter(command->next_state);
     }
-    if (c == 'B') say_goodbye(2);
-    if (c == 'C') enter_state(state, STATE_CALL);
-    if (c == 'F') enter_state(state, STATE_MENU);
-    if (c == 'M') say_goodbye(0);
-    if (c == 'Z' && zip_offered()) enter_state(state, STATE_ZIP);
-    not_a_command(state, STATE_LAST_NAME);
   }
+  return not_a_command(state);
+}
+
+TurnOutcome handle_call(DialogueState& state, const char* line) {
+  // Every callsign has at least four characters, so a shorter line is a command.
+  if (std::strlen(line) <= 3) return run_command(state, line[0]);
+  query_callsign(line);
+  return TurnOutcome::enter(STATE_CALL);
+}
+
+TurnOutcome handle_last_name(DialogueState& state, const char* line) {
+  if (std::strlen(line) == 1) return run_command(state, line[0]);
   set_name_field(state.last_name, sizeof state.last_name, line);
   empty_field(state.initial, sizeof state.initial);
   empty_field(state.first_name, sizeof state.first_name);
-  if (find_last_name(state)) enter_state(state, STATE_FIRST_NAME);
+  if (find_last_name(state)) return TurnOutcome::enter(STATE_FIRST_NAME);
   empty_field(state.last_name, sizeof state.last_name);
   list_names(state);
   state.name_position = -1;
-  enter_state(state, STATE_LAST_NAME);
+  return TurnOutcome::enter(STATE_LAST_NAME);
 }
 
-[[noreturn]] void handle_first_name(DialogueState& state, const char* line) {
-  if (std::strlen(line) == 1) {
-    char c = line[0];
-    if (is_help(c)) {
-      print_message_block(HELP_FIRST_NAME);
-      enter_state(state, STATE_FIRST_NAME);
-    }
-    if (c == 'B') say_goodbye(2);
-    if (c == 'C' || c == 'F') {
-      empty_field(state.last_name, sizeof state.last_name);
-      state.name_position = -1;
-      enter_state(state, c == 'C' ? STATE_CALL : STATE_LAST_NAME);
-    }
-    if (c == 'M') say_goodbye(0);
-    if (c == 'Z' && zip_offered()) enter_state(state, STATE_ZIP);
-    not_a_command(state, STATE_FIRST_NAME);
-  }
+TurnOutcome handle_first_name(DialogueState& state, const char* line) {
+  if (std::strlen(line) == 1) return run_command(state, line[0]);
   set_name_field(state.first_name, sizeof state.first_name, line);
   std::int32_t remembered_position = state.name_position;
-  if (find_full_name(state)) enter_state(state, STATE_NAME_MORE);
+  if (find_full_name(state)) return TurnOutcome::enter(STATE_NAME_MORE);
   empty_field(state.first_name, sizeof state.first_name);
   list_names(state);
   state.name_position = remembered_position;
-  enter_state(state, STATE_FIRST_NAME);
+  return TurnOutcome::enter(STATE_FIRST_NAME);
 }
 
-[[noreturn]] void handle_name_more(DialogueState& state, const char* line) {
+TurnOutcome handle_name_more(DialogueState& state, const char* line) {
   empty_field(state.initial, sizeof state.initial);
   state.initial[0] = line[0];
   show_initial_matches(state);
@@ -141,86 +209,59 @@ void empty_field(char* field, std::size_t width) { std::memset(field, 0, width);
   empty_field(state.first_name, sizeof state.first_name);
   empty_field(state.initial, sizeof state.initial);
   empty_field(state.last_name, sizeof state.last_name);
-  enter_state(state, STATE_LAST_NAME);
+  return TurnOutcome::enter(STATE_LAST_NAME);
 }
 
-[[noreturn]] void handle_zip(DialogueState& state, const char* line) {
+// Lists the page of zip_code from offset: STATE_ZIP_MORE when more follows, else STATE_ZIP.
+TurnOutcome zip_page(DialogueState& state, std::int32_t zip_code, std::int16_t offset) {
+  std::int16_t next_offset = list_zip_page(zip_code, offset);
+  if (next_offset == 0) return TurnOutcome::enter(STATE_ZIP);
+  state.zip_offset = next_offset;
+  state.zip_code = zip_code;
+  return TurnOutcome::enter(STATE_ZIP_MORE);
+}
+
+TurnOutcome handle_zip(DialogueState& state, const char* line) {
   if (std::strlen(line) == 5) {
     std::int32_t zip_code = common::read_decimal(line);
-    if (zip_code >= 0 && zip_code <= 100000) {
-      std::int16_t next_offset = list_zip_page(zip_code, 0);
-      if (next_offset != 0) {
-        state.zip_offset = next_offset;
-        state.zip_code = zip_code;
-        enter_state(state, STATE_ZIP_MORE);
-      }
-      enter_state(state, STATE_ZIP);
-    }
+    if (zip_code >= 0 && zip_code <= 100000) return zip_page(state, zip_code, 0);
   }
-  char c = line[0];
-  if (is_help(c)) {
-    print_message_block(HELP_ZIP);
-    enter_state(state, STATE_ZIP);
-  }
-  if (c == 'B') say_goodbye(2);
-  if (c == 'C') enter_state(state, STATE_CALL);
-  if (c == 'F') enter_state(state, STATE_MENU);
-  if (c == 'M') say_goodbye(0);
-  if (c == 'N') enter_state(state, STATE_LAST_NAME);
-  not_a_command(state, STATE_ZIP);
+  return run_command(state, line[0]);
 }
 
-[[noreturn]] void handle_zip_more(DialogueState& state, const char* line) {
-  char c = line[0];
-  if (c == '\0') {
-    std::int16_t next_offset = list_zip_page(state.zip_code, state.zip_offset);
-    if (next_offset != 0) {
-      state.zip_offset = next_offset;
-      enter_state(state, STATE_ZIP_MORE);
-    }
-    enter_state(state, STATE_ZIP);
-  }
-  if (is_help(c)) {
-    print_message_block(HELP_ZIP);
-    enter_state(state, STATE_ZIP_MORE);
-  }
-  if (c == 'B') say_goodbye(2);
-  if (c == 'C') enter_state(state, STATE_CALL);
-  if (c == 'F') enter_state(state, STATE_MENU);
-  if (c == 'M') say_goodbye(0);
-  if (c == 'N') enter_state(state, STATE_LAST_NAME);
-  if (c == 'Z') enter_state(state, STATE_ZIP);
-  not_a_command(state, STATE_ZIP_MORE);
+TurnOutcome handle_zip_more(DialogueState& state, const char* line) {
+  if (line[0] == '\0') return zip_page(state, state.zip_code, state.zip_offset);
+  return run_command(state, line[0]);
 }
 
 }  // namespace
 
-void dispatch_turn(DialogueState& state, char* input_line) {
+TurnOutcome dispatch_turn(DialogueState& state, char* input_line) {
   for (char* p = input_line; *p != '\0'; ++p) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   switch (state.state) {
-    case STATE_MENU: handle_menu(state, input_line);
-    case STATE_CALL: handle_call(state, input_line);
-    case STATE_LAST_NAME: handle_last_name(state, input_line);
-    case STATE_FIRST_NAME: handle_first_name(state, input_line);
-    case STATE_NAME_MORE: handle_name_more(state, input_line);
-    case STATE_ZIP: handle_zip(state, input_line);
-    case STATE_ZIP_MORE: handle_zip_more(state, input_line);
-    default: platform::end_run(2);
+    case STATE_MENU: return run_command(state, input_line[0]);
+    case STATE_CALL: return handle_call(state, input_line);
+    case STATE_LAST_NAME: return handle_last_name(state, input_line);
+    case STATE_FIRST_NAME: return handle_first_name(state, input_line);
+    case STATE_NAME_MORE: return handle_name_more(state, input_line);
+    case STATE_ZIP: return handle_zip(state, input_line);
+    case STATE_ZIP_MORE: return handle_zip_more(state, input_line);
+    // A state file holding no state: the BBS disconnects the user, nothing is shown.
+    default: return {TurnOutcome::DIALOGUE_ENDS, EXIT_DISCONNECT, false};
   }
 }
 
-void enter_state(DialogueState& state, std::int16_t new_state) {
-  state.state = new_state;
+int finish_turn(DialogueState& state, const TurnOutcome& outcome) {
+  if (outcome.next_state == TurnOutcome::DIALOGUE_ENDS) {
+    if (outcome.farewell) print_message_block(BLOCK_FAREWELL);
+    return outcome.exit_code;
+  }
+  state.state = outcome.next_state;
   save_dialogue_state(state);
-  if (new_state >= STATE_MENU && new_state <= STATE_ZIP_MORE) print_message_block(PROMPT_BLOCKS[new_state]);
-  platform::end_run(1);
-}
-
-void say_goodbye(int exit_code) {
-  print_message_block(BLOCK_FAREWELL);
-  platform::end_run(exit_code);
+  print_message_block(PROMPT_BLOCKS[outcome.next_state]);
+  return outcome.exit_code;
 }
 
 }  // namespace server

@@ -1,22 +1,37 @@
 // The dialogue state machine: interprets one input line in the stored state, runs the
-// query it asks for, enters the next state and ends the run with its exit code.
+// query it asks for and says how the turn ends; finish_turn then enters the next state
+// or takes leave.
 #pragma once
 
+#include <cstdint>
+
 #include "server/dialogue_state.h"
+#include "server/exit_codes.h"
 
 namespace server {
 
+// How a turn ends: the state entered next (saved, then its prompt shown, EXIT_STAY),
+// or the end of the dialogue with its exit code, with or without the farewell block.
+struct TurnOutcome {
+  static constexpr std::int16_t DIALOGUE_ENDS = -1;
+
+  std::int16_t next_state;
+  int exit_code;
+  bool farewell;
+
+  static constexpr TurnOutcome enter(std::int16_t state) { return {state, EXIT_STAY, false}; }
+  static constexpr TurnOutcome goodbye(int exit_code) { return {DIALOGUE_ENDS, exit_code, true}; }
+};
+
 // Upper-cases the line in place (a to z only) and hands it to the handler of the
-// current state; a state outside 0 to 6 ends the run with exit code 2 and no output.
-// Every path ends the run.
-[[noreturn]] void dispatch_turn(DialogueState& state, char* input_line);
+// current state, which may print the answer to a query and change the record's
+// fields. A state outside 0 to 6 ends the dialogue with exit code 2 and no output.
+// A failure report on the way ends the run there.
+TurnOutcome dispatch_turn(DialogueState& state, char* input_line);
 
-// Stores the new state, saves the record, prints the prompt block of the new state
-// and ends the run with exit code 1.
-[[noreturn]] void enter_state(DialogueState& state, std::int16_t new_state);
-
-// Prints message block 12 and ends the run with the exit code; the state file is not
-// written.
-[[noreturn]] void say_goodbye(int exit_code);
+// Carries the outcome out and gives the run's exit code: a next state is stored in the
+// record, the record saved and the state's prompt block printed; an end prints block
+// 12 when it takes leave and leaves the state file as it was.
+int finish_turn(DialogueState& state, const TurnOutcome& outcome);
 
 }  // namespace server

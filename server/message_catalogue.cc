@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "server/config_text.h"
+#include "server/exit_codes.h"
 #include "server/message_file.h"
 #include "server/program_config.h"
 #include "server/server_config.h"
@@ -80,7 +81,7 @@ const char* significant_rest(const char* line) {
 
 [[noreturn]] void report_cannot_open_text(const char* name) {
   platform::console_printf("Cannot open %s", name);
-  platform::end_run(0);
+  platform::end_run(EXIT_TO_BBS);
 }
 
 // The full rest of the message-file line for the user's language (the default line

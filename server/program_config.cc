@@ -13,6 +13,7 @@
 #include "platform/environment.h"
 #include "platform/run_end.h"
 #include "server/config_text.h"
+#include "server/exit_codes.h"
 #include "server/server_config.h"
 
 namespace server {
@@ -23,7 +24,7 @@ constexpr std::size_t NAME_FIELD_BYTES = sizeof(ServerConfig::config_file_name);
 
 [[noreturn]] void report_config_unusable(const char* name) {
   platform::console_printf("%s Cannot be opened.\n\n", name);
-  platform::end_run(0);
+  platform::end_run(EXIT_TO_BBS);
 }
 
 // The program path up to its first "." (all of it without one), then ".CFG".

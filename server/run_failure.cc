@@ -5,6 +5,7 @@
 #include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "server/exit_codes.h"
 #include "server/message_catalogue.h"
 #include "server/message_file.h"
 
@@ -23,7 +24,7 @@ void report_cannot_open(const char* file_name) {
   platform::console_printf("%s ", file_name);
   print_message_block(BLOCK_CANNOT_OPEN);
   print_message_block(BLOCK_FAILURE_TAIL);
-  platform::end_run(0);
+  platform::end_run(EXIT_TO_BBS);
 }
 
 void report_samapi_failure(int status) {
@@ -36,7 +37,7 @@ void report_samapi_failure(int status) {
     platform::console_write(FIXED_FAILURE_TAIL);
   }
   if (!common::samapi_present()) platform::console_write("SAMAPI not loaded\n");
-  platform::end_run(0);
+  platform::end_run(EXIT_TO_BBS);
 }
 
 void require_samapi() {

@@ -49,7 +49,7 @@ TurnResult DialogueTest::turn(const server::DialogueState& state, const std::str
   write_state(state);
   server::DialogueState loaded = state;
   std::string buffer = line;
-  return run([&] { server::dispatch_turn(loaded, buffer.data()); });
+  return run([&] { return server::finish_turn(loaded, server::dispatch_turn(loaded, buffer.data())); });
 }
 
 void DialogueTest::write_state(const server::DialogueState& state) const {

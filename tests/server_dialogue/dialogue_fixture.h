@@ -1,12 +1,14 @@
 // In-process fixture for the dialogue: a scratch installation (message file whose blocks
 // print "[Bn]\n" and whose labels print "Ln ", state file, SAM and BBS directories), the
-// run-end handler turned into an exception so a turn can be run and its exit code caught.
+// run-end handler turned into an exception so that a failure report, which ends the run,
+// can be caught with its exit code.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/console.h"
@@ -39,14 +41,19 @@ class DialogueTest : public ::testing::Test {
   // A callbook of these stations in scratch "sam" (stamp "TEST 2026-12-20\r\n").
   void load_callbook(const std::vector<samapi::StationEntry>& stations);
 
-  // Runs the body as one turn; the output and the exit code of its end.
+  // Runs the body as one turn; the output and the exit code the body returns, or that
+  // of a failure report that ended the run (-1 when neither came).
   template <typename Body>
   TurnResult run(Body body) {
     server::server_config().version_stamp[0] = '\0';
     TurnResult result;
     platform::ConsoleCapture capture;
     try {
-      body();
+      if constexpr (std::is_same_v<decltype(body()), int>) {
+        result.exit_code = body();
+      } else {
+        body();
+      }
     } catch (const DialogueTestRunEnded& ended) {
       result.exit_code = ended.code;
     }
@@ -54,7 +61,8 @@ class DialogueTest : public ::testing::Test {
     return result;
   }
 
-  // Writes the state file, then dispatches the line in that state.
+  // Writes the state file, then dispatches the line in that state and finishes the turn
+  // as brevix does.
   TurnResult turn(const server::DialogueState& state, const std::string& line);
 
   std::optional<server::DialogueState> saved_state() const;

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "server/dialogue_state_machine.h"
+#include "server/exit_codes.h"
 #include "server/program_text.h"
 #include "tests/server_dialogue/dialogue_fixture.h"
 
@@ -159,12 +160,43 @@ TEST_F(TransitionTable, ACallsignOfAnotherFormIsRefusedWithoutACallbook) {
   }
 }
 
+TEST_F(TransitionTable, DispatchOnlyDecidesAndFinishTurnAloneSavesAndPrompts) {
+  struct Case {
+    std::int16_t state;
+    const char* line;
+    std::int16_t next_state;
+    int exit_code;
+    bool farewell;
+  };
+  const Case cases[] = {
+      {STATE_MENU, "c", STATE_CALL, EXIT_STAY, false},
+      {STATE_CALL, "b", TurnOutcome::DIALOGUE_ENDS, EXIT_DISCONNECT, true},
+      {STATE_ZIP, "m", TurnOutcome::DIALOGUE_ENDS, EXIT_TO_BBS, true},
+      {9, "c", TurnOutcome::DIALOGUE_ENDS, EXIT_DISCONNECT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " line " << c.line);
+    DialogueState before;
+    before.state = c.state;
+    write_state(before);
+    const std::string old_bytes = state_file_bytes();
+    std::string line = c.line;
+    TurnOutcome outcome{};
+    const auto decided = run([&] { outcome = dispatch_turn(before, line.data()); });
+    EXPECT_EQ(decided.output, "");
+    EXPECT_EQ(state_file_bytes(), old_bytes);
+    EXPECT_EQ(outcome.next_state, c.next_state);
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.farewell, c.farewell);
+  }
+}
+
 TEST_F(TransitionTable, AFailedSaveEndsTheRunWithoutThePrompt) {
   std::strcpy(server_config().state_file_name, scratch.at("missing/dir/N0CALL").c_str());
   DialogueState before;
   before.state = STATE_MENU;
   std::string line = "c";
-  auto result = run([&] { dispatch_turn(before, line.data()); });
+  auto result = run([&] { return finish_turn(before, dispatch_turn(before, line.data())); });
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("[B5]"), std::string::npos);
   EXPECT_NE(result.output.find("[B19]\n[B17]\n"), std::string::npos);
