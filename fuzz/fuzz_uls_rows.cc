@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "samapi/import/byte_source.h"
 #include "samapi/import/import_report.h"
+#include "samapi/import/licence_store.h"
 #include "samapi/import/uls_reader.h"
 
 // Input: HD.dat, the separator, AM.dat, the separator, EN.dat; the last byte's low bit
@@ -25,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<samapi::import::SourceFiles> files =
         samapi::import::open_source_files(fuzz::scratch_path("uls"), error);
     if (!files) return;
+    std::unique_ptr<samapi::import::LicenceStore> store = samapi::import::LicenceStore::create("", error);
+    if (!store) return;
     samapi::import::ImportReport report;
     samapi::import::UlsSet set;
     samapi::import::UlsReadOptions options;
     options.include_inactive = include_inactive;
-    samapi::import::read_uls_set(*files, options, report, set, error);
+    samapi::import::read_uls_set(*files, options, report, *store, set, error);
     report.summary();
   });
   return 0;

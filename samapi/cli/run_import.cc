@@ -66,38 +66,42 @@ int run_import(const Arguments& args) {
   if (!options.release.empty() && !import::check_stamp_text(options.release, error)) return fail(error);
 
   import::ImportReport report;
-  import::LicenceStore store;
-  store.include_inactive = options.include_inactive;
+  import::ReleaseFacts facts;
+  facts.include_inactive = options.include_inactive;
   std::unique_ptr<import::SourceFiles> uls = import::open_source_files(options.uls, error);
   if (!uls) return fail(error);
+  import::FreshRelease fresh(options.out);
+  if (!fresh.create(error)) return fail(error);
+  std::unique_ptr<import::LicenceStore> store = import::LicenceStore::create(fresh.store_path(), error);
+  if (!store) return fail(error);
   import::UlsSet set;
-  if (!import::read_uls_set(*uls, {options.include_inactive, ""}, report, set, error)) return fail(error);
+  if (!import::read_uls_set(*uls, {options.include_inactive, "", false}, report, *store, set, error)) return fail(error);
   uls.reset();
-  store.licences = std::move(set.licences);
-  store.weekly_date = set.newest_action;
-  if (!options.canada.empty() && !import::read_canadian_list(options.canada, report, store.canadian_stations, error))
+  facts.weekly_date = set.newest_action;
+  if (!options.canada.empty() && !import::read_canadian_list(options.canada, report, *store, error))
     return fail(error);
-  if (!options.zip_info.empty() && !import::read_zip_information(options.zip_info, report, store.zip_information, error))
+  if (!options.zip_info.empty() &&
+      !import::read_zip_information(options.zip_info, report, store->zip_information(), error))
     return fail(error);
 
-  store.stamp = options.release;
-  if (store.stamp.empty()) {
-    if (store.weekly_date == 0) return fail("the ULS files have no licence dates to stamp the release with; give --release");
-    store.stamp = import::default_stamp_text(store.weekly_date, 0);
+  facts.stamp = options.release;
+  if (facts.stamp.empty()) {
+    if (facts.weekly_date == 0) return fail("the ULS files have no licence dates to stamp the release with; give --release");
+    facts.stamp = import::default_stamp_text(facts.weekly_date, 0);
   }
   std::map<std::string, std::string> manifest = {{"source_uls", options.uls},
-                                                 {"uls_weekly_date", import::iso_date(store.weekly_date)},
+                                                 {"uls_weekly_date", import::iso_date(facts.weekly_date)},
                                                  {"dailies_applied", "none"}};
   if (!options.canada.empty()) manifest["source_canada"] = options.canada;
   if (!options.zip_info.empty()) manifest["source_zip_information"] = options.zip_info;
   if (options.include_inactive) manifest["include_inactive"] = "yes";
-  import::add_row_account(report, store.weekly_date, manifest);
+  import::add_row_account(report, facts.weekly_date, manifest);
 
   std::string licence_line;
-  if (!import::build_release(store, manifest, options.out, licence_line, error)) return fail(error);
+  if (!import::build_release(*store, facts, manifest, fresh, licence_line, error)) return fail(error);
   platform::console_write(report.summary());
   platform::console_write(licence_line);
-  platform::console_printf("Release \"%s\" in %s\n", store.stamp.c_str(), options.out.c_str());
+  platform::console_printf("Release \"%s\" in %s\n", facts.stamp.c_str(), options.out.c_str());
   return 0;
 }
 

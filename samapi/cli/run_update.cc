@@ -5,7 +5,6 @@
 // already applied, is refused, and nothing changes.
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "platform/console.h"
 #include "samapi/commands.h"
@@ -55,11 +54,16 @@ int run_update(const Arguments& args) {
   std::string error;
   if (!release.empty() && !import::check_stamp_text(release, error)) return fail(error);
 
-  import::LicenceStore store;
-  if (!import::read_licence_store(directory + "/" + import::LICENCE_STORE_NAME, store, error))
+  std::string target = stage.empty() ? directory : stage;
+  import::FreshRelease fresh(target);
+  if (!fresh.create(error)) return fail(error);
+  std::unique_ptr<import::LicenceStore> store = import::LicenceStore::create(fresh.store_path(), error);
+  if (!store) return fail(error);
+  import::ReleaseFacts facts;
+  if (!store->copy_release(directory + "/" + import::LICENCE_STORE_NAME, facts, error))
     return fail(directory + " holds no release made by samapi import (" + error + ")");
-  std::int32_t release_date = store.weekly_date;
-  for (const import::AppliedDaily& applied : store.dailies) release_date = std::max(release_date, applied.action_date);
+  std::int32_t release_date = facts.weekly_date;
+  for (const import::AppliedDaily& applied : facts.dailies) release_date = std::max(release_date, applied.action_date);
 
   import::ImportReport report;
   std::size_t changed = 0;
@@ -68,52 +72,49 @@ int run_update(const Arguments& args) {
     std::unique_ptr<import::SourceFiles> files = import::open_source_files(path, error);
     if (!files) return fail(error);
     import::UlsSet set;
-    if (!import::read_uls_set(*files, {store.include_inactive, name + "/"}, report, set, error)) return fail(error);
-    if (set.all_usis.empty()) {
+    if (!import::read_uls_set(*files, {facts.include_inactive, name + "/", true}, report, *store, set, error))
+      return fail(error);
+    if (set.counts.usis == 0) {
       platform::console_printf("%s: no licences, no change\n", name.c_str());
       continue;
     }
     if (set.newest_action == 0) return fail(name + ": its HD rows carry no last action date; cannot date it");
-    for (const import::AppliedDaily& applied : store.dailies) {
+    for (const import::AppliedDaily& applied : facts.dailies) {
       if (applied.action_date == set.newest_action)
         return fail(name + " (" + import::iso_date(set.newest_action) + ") was already applied as " + applied.file);
     }
     if (set.newest_action < release_date)
       return fail(name + " (" + import::iso_date(set.newest_action) + ") is older than the release (" +
                   import::iso_date(release_date) + ")");
-    std::unordered_set<std::uint32_t> replaced(set.all_usis.begin(), set.all_usis.end());
-    std::size_t before = store.licences.size();
-    std::erase_if(store.licences, [&](const import::Licence& l) { return replaced.count(l.usi) != 0; });
-    platform::console_printf("%s (%s): %zu licences, %zu replaced or withdrawn, %zu kept\n", name.c_str(),
-                             import::iso_date(set.newest_action).c_str(), set.all_usis.size(),
-                             before - store.licences.size(), set.licences.size());
-    for (import::Licence& licence : set.licences) store.licences.push_back(std::move(licence));
-    store.dailies.push_back({set.newest_action, name});
+    if (!store->apply_set(set.counts)) return fail(store->failure());
+    platform::console_printf("%s (%s): %lld licences, %lld replaced or withdrawn, %lld kept\n", name.c_str(),
+                             import::iso_date(set.newest_action).c_str(), static_cast<long long>(set.counts.usis),
+                             static_cast<long long>(set.counts.replaced), static_cast<long long>(set.counts.kept));
+    facts.dailies.push_back({set.newest_action, name});
     release_date = set.newest_action;
     ++changed;
   }
   if (changed == 0) {
-    platform::console_printf("No change: the release in %s stays \"%s\"\n", directory.c_str(), store.stamp.c_str());
+    platform::console_printf("No change: the release in %s stays \"%s\"\n", directory.c_str(), facts.stamp.c_str());
     return 0;
   }
 
-  std::string previous_stamp = store.stamp;
-  store.stamp = release.empty() ? import::default_stamp_text(store.weekly_date, store.dailies.size()) : release;
-  if (!import::check_stamp_text(store.stamp, error)) return fail(error + "; give one with --release");
-  if (store.stamp == previous_stamp) return fail("the new release needs a stamp other than \"" + previous_stamp + "\"");
+  std::string previous_stamp = facts.stamp;
+  facts.stamp = release.empty() ? import::default_stamp_text(facts.weekly_date, facts.dailies.size()) : release;
+  if (!import::check_stamp_text(facts.stamp, error)) return fail(error + "; give one with --release");
+  if (facts.stamp == previous_stamp) return fail("the new release needs a stamp other than \"" + previous_stamp + "\"");
   std::string applied_names;
-  for (const import::AppliedDaily& applied : store.dailies)
+  for (const import::AppliedDaily& applied : facts.dailies)
     applied_names += (applied_names.empty() ? "" : ", ") + applied.file + " (" + import::iso_date(applied.action_date) + ")";
-  std::map<std::string, std::string> manifest = {{"uls_weekly_date", import::iso_date(store.weekly_date)},
+  std::map<std::string, std::string> manifest = {{"uls_weekly_date", import::iso_date(facts.weekly_date)},
                                                  {"dailies_applied", applied_names},
                                                  {"updated_from", previous_stamp}};
   import::add_row_account(report, release_date, manifest);
-  std::string target = stage.empty() ? directory : stage;
   std::string licence_line;
-  if (!import::build_release(store, manifest, target, licence_line, error)) return fail(error);
+  if (!import::build_release(*store, facts, manifest, fresh, licence_line, error)) return fail(error);
   platform::console_write(report.summary());
   platform::console_write(licence_line);
-  platform::console_printf("Release \"%s\" in %s\n", store.stamp.c_str(), target.c_str());
+  platform::console_printf("Release \"%s\" in %s\n", facts.stamp.c_str(), target.c_str());
   return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <numeric>
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
@@ -36,14 +35,6 @@ constexpr std::size_t STATE_AT = common::CALLBOOK_STATE_OFFSET, STATE_SIZE = siz
 constexpr std::size_t ZIP_TEXT_AT = common::CALLBOOK_ZIP_TEXT_OFFSET, ZIP_TEXT_SIZE = common::CALLBOOK_ZIP_TEXT_WIDTH;
 constexpr std::size_t ZIP_INFORMATION_LIMIT = 31;
 
-// A station as it waits for numbering: its encoded record and its three dates.
-struct PendingStation {
-  std::array<std::uint8_t, common::CALLBOOK_RECORD_SIZE> record;
-  std::uint16_t grant;
-  std::uint16_t expiry;
-  std::uint16_t birth_day;
-};
-
 // The text of a NUL-padded field, without its padding.
 std::string_view field_text(const std::uint8_t* record, std::size_t at, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(record + at);
@@ -71,19 +62,83 @@ bool step_done(sqlite3_stmt* statement) {
   return ok;
 }
 
+// Stations wait in temporary tables of the callbook's own connection (on disk, in
+// SQLite's temporary files) until finish numbers them, so a callbook of any size is
+// written in the memory of SQLite's page cache and its sorts:
+//   station(callsign PRIMARY KEY, record, grant, expiry, birth) WITHOUT ROWID
+//       the encoded record, numbers still zero; a later station replaces an earlier
+//   name_order(name, number)        name: the 35 bytes of last, first and initial
+//   name_rank(number, position, grp)  the name-index position and group of a record
+constexpr const char* STAGING_SQL =
+    "CREATE TEMP TABLE station(callsign BLOB PRIMARY KEY, record BLOB NOT NULL, grant_date INTEGER NOT NULL,"
+    " expiry_date INTEGER NOT NULL, birth_day INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TEMP TABLE name_order(name BLOB NOT NULL, number INTEGER NOT NULL);"
+    "CREATE TEMP TABLE name_rank(number INTEGER NOT NULL, position INTEGER NOT NULL, grp INTEGER NOT NULL);";
+
+// The name fields lie end to end in the record, so one memcmp over the 35 bytes is the
+// order of last, then first, then initial.
+constexpr std::size_t NAME_AT = LAST_AT, NAME_SIZE = LAST_SIZE + FIRST_SIZE + INITIAL_SIZE;
+static_assert(FIRST_AT == LAST_AT + LAST_SIZE && INITIAL_AT == FIRST_AT + FIRST_SIZE);
+
+// 32 MiB of pages for the callbook and as much for the staging tables; SQLite's sorts
+// take the main cache's size as their memory too.
+constexpr const char* SETTINGS_SQL =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
+    "PRAGMA cache_size=-32768; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=2;";
+
+constexpr std::size_t DATE_FILE_BUFFER = 1 << 16;
+
+// One of the three date files, written as the records are numbered.
+class DateFileOutput {
+ public:
+  DateFileOutput(DateFileEncoder::Kind kind, std::string_view stamp_line) : encoder_(kind, stamp_line) {}
+
+  bool open(const std::string& path) {
+    path_ = path;
+    file_ = platform::DosFile::open(path, platform::FileMode::write_binary);
+    return file_ != nullptr;
+  }
+  bool add(std::uint16_t value) {
+    encoder_.add(value);
+    return encoder_.output().size() < DATE_FILE_BUFFER || flush();
+  }
+  bool close() {
+    encoder_.finish();
+    const bool ok = flush();
+    return file_->close() && ok;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool flush() {
+    std::vector<std::uint8_t>& bytes = encoder_.output();
+    const bool ok = file_->write(bytes.data(), bytes.size());
+    bytes.clear();
+    return ok;
+  }
+
+  DateFileEncoder encoder_;
+  std::string path_;
+  std::unique_ptr<platform::DosFile> file_;
+};
+
 class SqliteCallbookWriter final : public CallbookWriter {
  public:
   explicit SqliteCallbookWriter(std::string directory) : directory_(std::move(directory)) {}
 
   void add_station(const StationEntry& station) override {
     const common::CallbookRecord record = make_callbook_record(station);
-    if (record.callsign[0] == '\0') return;
-    PendingStation pending;
-    common::encode_callbook_record(record, pending.record.data());
-    pending.grant = pack_date(station.grant);
-    pending.expiry = pack_date(station.expiry);
-    pending.birth_day = static_cast<std::uint16_t>(day_of_year(station.birth));
-    stations_.push_back(pending);
+    if (record.callsign[0] == '\0' || !open_database()) return;
+    std::uint8_t bytes[common::CALLBOOK_RECORD_SIZE];
+    common::encode_callbook_record(record, bytes);
+    sqlite3_stmt* insert = add_.get();
+    const std::string_view callsign = field_text(bytes, CALLSIGN_AT, CALLSIGN_SIZE);
+    sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, bytes, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, pack_date(station.grant));
+    sqlite3_bind_int(insert, 4, pack_date(station.expiry));
+    sqlite3_bind_int(insert, 5, day_of_year(station.birth));
+    if (!step_done(insert)) error_ = std::string("callbook database: ") + sqlite3_errmsg(database_.get());
   }
 
   void set_zip_information(const std::map<std::string, std::string>& zip_texts) override {
@@ -105,77 +160,193 @@ class SqliteCallbookWriter final : public CallbookWriter {
       error = "the version stamp must be one line of 1 to 17 characters";
       return false;
     }
-    const std::optional<std::string> directory = platform::resolve_dos_path(directory_);
-    if (!directory) {
-      error = "cannot reach " + directory_;
+    if (!open_database() || !write_records(stamp_line) || !write_names() || !fill_in_ranks() || !write_zips() ||
+        !write_meta(release) || !execute(database_.get(), "COMMIT;", error_) ||
+        !execute(database_.get(), CALLBOOK_INDEXES_SQL, error_)) {
+      error = error_;
       return false;
     }
-    number_stations();
-    if (!zip_information_given_) derive_zip_information();
-    return write_database(*directory + "/" + CALLBOOK_DATABASE_NAME, release, error) &&
-           write_date_files(*directory, stamp_line, error) && write_stamp_and_manifest(*directory, stamp_line, release, error);
+    add_.reset();
+    if (sqlite3_close(database_.release()) != SQLITE_OK) {
+      error = "cannot finish " + host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
+      return false;
+    }
+    return write_stamp_and_manifest(host_directory_, stamp_line, release, error);
   }
 
  private:
-  // Keeps the later of stations with one callsign, orders them by callsign, fills in
-  // record numbers, and builds the name index with its positions and name groups.
-  void number_stations() {
-    std::vector<std::uint32_t> order(stations_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    auto callsign_of = [this](std::uint32_t i) { return stations_[i].record.data() + CALLSIGN_AT; };
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return std::memcmp(callsign_of(a), callsign_of(b), CALLSIGN_SIZE) < 0;
-    });
-    std::vector<PendingStation> kept;
-    kept.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const bool last_of_its_callsign =
-          i + 1 == order.size() || std::memcmp(callsign_of(order[i]), callsign_of(order[i + 1]), CALLSIGN_SIZE) != 0;
-      if (last_of_its_callsign) kept.push_back(stations_[order[i]]);
+  // Opens the database and its staging tables at the first station; false (with the
+  // message kept for finish) when that fails, now or before.
+  bool open_database() {
+    if (database_) return true;
+    if (!error_.empty()) return false;
+    const std::optional<std::string> directory = platform::resolve_dos_path(directory_);
+    if (!directory) {
+      error_ = "cannot reach " + directory_;
+      return false;
     }
-    stations_ = std::move(kept);
-    stations_.shrink_to_fit();
+    host_directory_ = *directory;
+    const std::string path = host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database database(raw);
+    if (opened != SQLITE_OK) {
+      error_ = "cannot create " + path;
+      return false;
+    }
+    const std::string settings =
+        std::string(SETTINGS_SQL) + "PRAGMA application_id=" + std::to_string(CALLBOOK_APPLICATION_ID) + ";";
+    if (!execute(raw, settings.c_str(), error_) || !execute(raw, STAGING_SQL, error_) ||
+        !execute(raw, "BEGIN;", error_) || !execute(raw, CALLBOOK_TABLES_SQL, error_)) {
+      return false;
+    }
+    add_ = prepare(raw, "INSERT OR REPLACE INTO station VALUES(?1, ?2, ?3, ?4, ?5)");
+    if (!add_) {
+      error_ = std::string("callbook database: ") + sqlite3_errmsg(raw);
+      return false;
+    }
+    database_ = std::move(database);
+    return true;
+  }
 
-    name_order_.resize(stations_.size());
-    std::iota(name_order_.begin(), name_order_.end(), 0u);
-    std::sort(name_order_.begin(), name_order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-      const std::uint8_t* ra = stations_[a].record.data();
-      const std::uint8_t* rb = stations_[b].record.data();
-      // The name fields are NUL-padded, so memcmp over a whole field is the byte order
-      // of the texts themselves.
-      if (int c = std::memcmp(ra + LAST_AT, rb + LAST_AT, LAST_SIZE)) return c < 0;
-      if (int c = std::memcmp(ra + FIRST_AT, rb + FIRST_AT, FIRST_SIZE)) return c < 0;
-      if (int c = std::memcmp(ra + INITIAL_AT, rb + INITIAL_AT, INITIAL_SIZE)) return c < 0;
-      return a < b;
-    });
-    std::int32_t group = 0;
-    for (std::size_t i = 0; i < name_order_.size(); ++i) {
-      std::uint8_t* record = stations_[name_order_[i]].record.data();
-      if (i == 0 || std::memcmp(record + LAST_AT, stations_[name_order_[i - 1]].record.data() + LAST_AT, LAST_SIZE) != 0) {
-        ++group;
+  bool database_failed() {
+    error_ = std::string("callbook database: ") + sqlite3_errmsg(database_.get());
+    return false;
+  }
+
+  // Numbers the stations in callsign order (dense from 0) and writes their records,
+  // their name keys for the name index, the date files and the zip counts, all in one
+  // walk; the name-index positions and groups are filled in afterwards.
+  bool write_records(const std::string& stamp_line) {
+    Statement stations = prepare(database_.get(),
+                                 "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
+    Statement records = prepare(database_.get(), "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
+    Statement names = prepare(database_.get(), "INSERT INTO name_order VALUES(?1, ?2)");
+    if (!stations || !records || !names) return database_failed();
+    DateFileOutput expiry(DateFileEncoder::Kind::packed_dates, stamp_line);
+    DateFileOutput grant(DateFileEncoder::Kind::packed_dates, stamp_line);
+    DateFileOutput birth(DateFileEncoder::Kind::birth_days, stamp_line);
+    const std::pair<DateFileOutput*, const char*> outputs[] = {
+        {&expiry, "samdbx.dat"}, {&grant, "samdbi.dat"}, {&birth, "samdbb.dat"}};
+    for (const auto& [output, name] : outputs) {
+      if (!output->open(host_directory_ + "/" + name)) {
+        error_ = "cannot write " + output->path();
+        return false;
       }
-      common::store_i32(record + 4, static_cast<std::int32_t>(i + 1));
-      common::store_i32(record + 8, group);
     }
-    for (std::size_t n = 0; n < stations_.size(); ++n) {
-      common::store_i32(stations_[n].record.data(), static_cast<std::int32_t>(n));
+    std::map<std::string, std::map<std::string, int>> zip_counts;
+    bool dates_written = true;
+    std::uint8_t record[common::CALLBOOK_RECORD_SIZE];
+    std::int64_t n = 0;
+    int rc;
+    for (; (rc = sqlite3_step(stations.get())) == SQLITE_ROW; ++n) {
+      if (sqlite3_column_bytes(stations.get(), 0) != static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
+        error_ = "callbook database: a staged record is damaged";
+        return false;
+      }
+      std::memcpy(record, sqlite3_column_blob(stations.get(), 0), common::CALLBOOK_RECORD_SIZE);
+      common::store_i32(record, static_cast<std::int32_t>(n));
+      sqlite3_bind_int64(records.get(), 1, n);
+      const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
+      sqlite3_bind_blob(records.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(records.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
+      sqlite3_bind_blob(names.get(), 1, record + NAME_AT, static_cast<int>(NAME_SIZE), SQLITE_STATIC);
+      sqlite3_bind_int64(names.get(), 2, n);
+      if (!step_done(records.get()) || !step_done(names.get())) return database_failed();
+      dates_written = expiry.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 2))) &&
+                      grant.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 1))) &&
+                      birth.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 3))) && dates_written;
+      if (!zip_information_given_) count_zip_text(record, zip_counts);
     }
+    if (rc != SQLITE_DONE) return database_failed();
+    station_count_ = n;
+    for (const auto& [output, name] : outputs) {
+      if (!output->close() || !dates_written) {
+        error_ = "cannot write " + output->path();
+        return false;
+      }
+    }
+    if (!zip_information_given_) choose_zip_texts(zip_counts);
+    return true;
+  }
+
+  // Writes the name index: the records in name order, equal names by record number; a
+  // name group is a run of one last name. Each record's position and group wait in
+  // name_rank for fill_in_ranks.
+  bool write_names() {
+    Statement by_name = prepare(database_.get(), "SELECT name, number FROM name_order ORDER BY name, number");
+    Statement names =
+        prepare(database_.get(), "INSERT INTO names(position, last, first, initial, number) VALUES(?1, ?2, ?3, ?4, ?5)");
+    Statement rank = prepare(database_.get(), "INSERT INTO name_rank VALUES(?1, ?2, ?3)");
+    if (!by_name || !names || !rank) return database_failed();
+    std::int64_t position = 0, group = 0;
+    std::array<std::uint8_t, LAST_SIZE> last{};
+    int rc;
+    while ((rc = sqlite3_step(by_name.get())) == SQLITE_ROW) {
+      const auto* name = static_cast<const std::uint8_t*>(sqlite3_column_blob(by_name.get(), 0));
+      if (name == nullptr || sqlite3_column_bytes(by_name.get(), 0) != static_cast<int>(NAME_SIZE)) {
+        error_ = "callbook database: a staged name is damaged";
+        return false;
+      }
+      if (position == 0 || std::memcmp(name, last.data(), LAST_SIZE) != 0) {
+        ++group;
+        std::memcpy(last.data(), name, LAST_SIZE);
+      }
+      ++position;
+      const std::int64_t number = sqlite3_column_int64(by_name.get(), 1);
+      const std::string_view last_name = field_text(name, LAST_AT - NAME_AT, LAST_SIZE);
+      const std::string_view first = field_text(name, FIRST_AT - NAME_AT, FIRST_SIZE);
+      const std::string_view initial = field_text(name, INITIAL_AT - NAME_AT, INITIAL_SIZE);
+      sqlite3_bind_int64(names.get(), 1, position);
+      sqlite3_bind_blob(names.get(), 2, last_name.data(), static_cast<int>(last_name.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(names.get(), 3, first.data(), static_cast<int>(first.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(names.get(), 4, initial.data(), static_cast<int>(initial.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(names.get(), 5, number);
+      sqlite3_bind_int64(rank.get(), 1, number);
+      sqlite3_bind_int64(rank.get(), 2, position);
+      sqlite3_bind_int64(rank.get(), 3, group);
+      if (!step_done(names.get()) || !step_done(rank.get())) return database_failed();
+    }
+    return rc == SQLITE_DONE || database_failed();
+  }
+
+  // Writes each record's name-index position and group into it, in record order so
+  // that the records table is walked once from end to end.
+  bool fill_in_ranks() {
+    if (station_count_ == 0) return true;
+    Statement ranks = prepare(database_.get(), "SELECT number, position, grp FROM name_rank ORDER BY number");
+    if (!ranks) return database_failed();
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(database_.get(), "main", "records", "record", 0, 1, &blob) != SQLITE_OK) {
+      sqlite3_blob_close(blob);
+      return database_failed();
+    }
+    bool ok = true;
+    int rc;
+    while (ok && (rc = sqlite3_step(ranks.get())) == SQLITE_ROW) {
+      std::uint8_t ranks_bytes[8];
+      common::store_i32(ranks_bytes, static_cast<std::int32_t>(sqlite3_column_int64(ranks.get(), 1)));
+      common::store_i32(ranks_bytes + 4, static_cast<std::int32_t>(sqlite3_column_int64(ranks.get(), 2)));
+      ok = sqlite3_blob_reopen(blob, sqlite3_column_int64(ranks.get(), 0)) == SQLITE_OK &&
+           sqlite3_blob_write(blob, ranks_bytes, sizeof ranks_bytes, 4) == SQLITE_OK;
+    }
+    sqlite3_blob_close(blob);
+    return (ok && rc == SQLITE_DONE) || database_failed();
+  }
+
+  static void count_zip_text(const std::uint8_t* record, std::map<std::string, std::map<std::string, int>>& counts) {
+    const std::string_view zip = field_text(record, ZIP_TEXT_AT, ZIP_TEXT_SIZE);
+    const std::string_view city = field_text(record, CITY_AT, CITY_SIZE);
+    if (zip.size() != 5 || city.empty()) return;
+    std::string text(city);
+    const std::string_view state = field_text(record, STATE_AT, STATE_SIZE);
+    if (!state.empty()) text.append(", ").append(state);
+    ++counts[std::string(zip)][fit_field(text, ZIP_INFORMATION_LIMIT + 1)];
   }
 
   // The most common "CITY, ST" of each five-digit zip code; ties go to the text that
   // sorts first, so a release is the same from run to run.
-  void derive_zip_information() {
-    std::map<std::string, std::map<std::string, int>> counts;
-    for (const PendingStation& station : stations_) {
-      const std::uint8_t* record = station.record.data();
-      const std::string_view zip = field_text(record, ZIP_TEXT_AT, ZIP_TEXT_SIZE);
-      const std::string_view city = field_text(record, CITY_AT, CITY_SIZE);
-      if (zip.size() != 5 || city.empty()) continue;
-      std::string text(city);
-      const std::string_view state = field_text(record, STATE_AT, STATE_SIZE);
-      if (!state.empty()) text.append(", ").append(state);
-      ++counts[std::string(zip)][fit_field(text, ZIP_INFORMATION_LIMIT + 1)];
-    }
+  void choose_zip_texts(const std::map<std::string, std::map<std::string, int>>& counts) {
     for (const auto& [zip, texts] : counts) {
       const auto best = std::max_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
         return a.second < b.second;
@@ -184,109 +355,39 @@ class SqliteCallbookWriter final : public CallbookWriter {
     }
   }
 
-  bool write_database(const std::string& path, const ReleaseInfo& release, std::string& error) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database database(raw);
-    if (opened != SQLITE_OK) {
-      error = "cannot create " + path;
-      return false;
-    }
-    const std::string settings = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-                                 "PRAGMA cache_size=-65536; PRAGMA application_id=" +
-                                 std::to_string(CALLBOOK_APPLICATION_ID) + ";";
-    if (!execute(raw, settings.c_str(), error) || !execute(raw, "BEGIN;", error) ||
-        !execute(raw, CALLBOOK_TABLES_SQL, error) || !insert_rows(raw, release, error) ||
-        !execute(raw, "COMMIT;", error) || !execute(raw, CALLBOOK_INDEXES_SQL, error)) {
-      return false;
-    }
-    if (sqlite3_close(database.release()) != SQLITE_OK) {
-      error = "cannot finish " + path;
-      return false;
+  bool write_zips() {
+    Statement zips = prepare(database_.get(), "INSERT INTO zips(zip, info) VALUES(?1, ?2)");
+    if (!zips) return database_failed();
+    for (const auto& [zip, info] : zip_information_) {
+      sqlite3_bind_text(zips.get(), 1, zip.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_text(zips.get(), 2, info.c_str(), -1, SQLITE_STATIC);
+      if (!step_done(zips.get())) return database_failed();
     }
     return true;
   }
 
-  bool insert_rows(sqlite3* database, const ReleaseInfo& release, std::string& error) {
-    Statement records = prepare(database, "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
-    Statement names = prepare(database, "INSERT INTO names(position, last, first, initial, number) VALUES(?1, ?2, ?3, ?4, ?5)");
-    Statement zips = prepare(database, "INSERT INTO zips(zip, info) VALUES(?1, ?2)");
-    Statement meta = prepare(database, "INSERT INTO meta(key, value) VALUES(?1, ?2)");
-    if (!records || !names || !zips || !meta) {
-      error = std::string("callbook database: ") + sqlite3_errmsg(database);
-      return false;
-    }
-    bool ok = true;
-    for (std::size_t n = 0; ok && n < stations_.size(); ++n) {
-      const std::uint8_t* record = stations_[n].record.data();
-      sqlite3_bind_int64(records.get(), 1, static_cast<sqlite3_int64>(n));
-      const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
-      sqlite3_bind_blob(records.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(records.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
-      ok = step_done(records.get());
-    }
-    for (std::size_t i = 0; ok && i < name_order_.size(); ++i) {
-      const std::uint8_t* record = stations_[name_order_[i]].record.data();
-      const std::string_view last = field_text(record, LAST_AT, LAST_SIZE);
-      const std::string_view first = field_text(record, FIRST_AT, FIRST_SIZE);
-      const std::string_view initial = field_text(record, INITIAL_AT, INITIAL_SIZE);
-      sqlite3_bind_int64(names.get(), 1, static_cast<sqlite3_int64>(i + 1));
-      sqlite3_bind_blob(names.get(), 2, last.data(), static_cast<int>(last.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(names.get(), 3, first.data(), static_cast<int>(first.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(names.get(), 4, initial.data(), static_cast<int>(initial.size()), SQLITE_STATIC);
-      sqlite3_bind_int64(names.get(), 5, name_order_[i]);
-      ok = step_done(names.get());
-    }
-    for (auto it = zip_information_.begin(); ok && it != zip_information_.end(); ++it) {
-      sqlite3_bind_text(zips.get(), 1, it->first.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(zips.get(), 2, it->second.c_str(), -1, SQLITE_STATIC);
-      ok = step_done(zips.get());
-    }
+  bool write_meta(const ReleaseInfo& release) {
+    Statement meta = prepare(database_.get(), "INSERT INTO meta(key, value) VALUES(?1, ?2)");
+    if (!meta) return database_failed();
     // The ends of the two numbered tables, which the engine checks the count against.
-    const std::string count = std::to_string(stations_.size());
-    const std::string last_number = std::to_string(static_cast<std::int64_t>(stations_.size()) - 1);
+    const std::string count = std::to_string(station_count_);
+    const std::string last_number = std::to_string(station_count_ - 1);
     const std::pair<const char*, std::string> meta_rows[] = {{"format", CALLBOOK_FORMAT},
                                                              {META_RECORD_COUNT, count},
                                                              {"version_stamp", release.version_stamp},
                                                              {META_LAST_NUMBER, last_number},
                                                              {META_LAST_POSITION, count}};
     for (const auto& [key, value] : meta_rows) {
-      if (!ok) break;
       sqlite3_bind_text(meta.get(), 1, key, -1, SQLITE_STATIC);
       sqlite3_bind_text(meta.get(), 2, value.c_str(), -1, SQLITE_STATIC);
-      ok = step_done(meta.get());
-    }
-    if (!ok) error = std::string("callbook database: ") + sqlite3_errmsg(database);
-    return ok;
-  }
-
-  bool write_date_files(const std::string& directory, const std::string& stamp_line, std::string& error) {
-    std::vector<std::uint16_t> expiry, grant, birth;
-    expiry.reserve(stations_.size());
-    grant.reserve(stations_.size());
-    birth.reserve(stations_.size());
-    for (const PendingStation& station : stations_) {
-      expiry.push_back(station.expiry);
-      grant.push_back(station.grant);
-      birth.push_back(station.birth_day);
-    }
-    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
-        {"samdbx.dat", make_packed_date_file(stamp_line, expiry)},
-        {"samdbi.dat", make_packed_date_file(stamp_line, grant)},
-        {"samdbb.dat", make_birth_day_file(stamp_line, birth)}};
-    for (const auto& [name, bytes] : files) {
-      const std::string path = directory + "/" + name;
-      if (!write_whole_file(path, bytes.data(), bytes.size())) {
-        error = "cannot write " + path;
-        return false;
-      }
+      if (!step_done(meta.get())) return database_failed();
     }
     return true;
   }
 
   bool write_stamp_and_manifest(const std::string& directory, const std::string& stamp_line,
                                 const ReleaseInfo& release, std::string& error) {
-    const std::string count = std::to_string(stations_.size());
+    const std::string count = std::to_string(station_count_);
     const std::string samdb1 = stamp_line + count + "\r\n";
     const platform::LocalTime now = platform::local_time_now();
     char built[32];
@@ -310,8 +411,11 @@ class SqliteCallbookWriter final : public CallbookWriter {
   }
 
   std::string directory_;
-  std::vector<PendingStation> stations_;
-  std::vector<std::uint32_t> name_order_;  // record numbers in name-index order
+  std::string host_directory_;
+  Database database_;
+  Statement add_;
+  std::string error_;  // the first failure, reported by finish
+  std::int64_t station_count_ = 0;
   std::map<std::string, std::string> zip_information_;
   bool zip_information_given_ = false;
 };

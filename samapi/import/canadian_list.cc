@@ -3,7 +3,6 @@
 #include "samapi/import/canadian_list.h"
 
 #include <algorithm>
-#include <map>
 
 #include "samapi/engine/station_text.h"
 #include "samapi/import/byte_source.h"
@@ -44,8 +43,7 @@ std::string canadian_class(const std::string qualifications[5]) {
   return "";
 }
 
-bool read_canadian_list(const std::string& path, ImportReport& report, std::vector<StationEntry>& stations,
-                        std::string& error) {
+bool read_canadian_list(const std::string& path, ImportReport& report, LicenceStore& store, std::string& error) {
   std::unique_ptr<SourceFiles> archive;
   std::unique_ptr<ByteSource> source;
   if (ends_with_zip(path)) {
@@ -67,7 +65,7 @@ bool read_canadian_list(const std::string& path, ImportReport& report, std::vect
   FileTally& tally = report.file(name);
   LineReader lines(*source);
   Progress progress("Reading " + name);
-  std::map<std::string, StationEntry> by_call;
+  bool stored = true;
   std::string line;
   Fields f;
   bool header = true;
@@ -114,16 +112,20 @@ bool read_canadian_list(const std::string& path, ImportReport& report, std::vect
     station.state = at(f, club_address ? CLUB_PROVINCE : PROVINCE);
     station.zip_text = postal_code(at(f, club_address ? CLUB_POSTAL_CODE : POSTAL_CODE));
     if (f.size() < FIELD_COUNT) report.repair(tally, lines.line_number(), "short row, missing fields empty");
-    auto [it, inserted] = by_call.insert_or_assign(station.callsign, std::move(station));
-    if (inserted) ++tally.used;
+    bool replaced = false;
+    stored = stored && store.add_canadian(station, replaced);
+    if (!replaced) ++tally.used;
     else ImportReport::filter(tally, "callsign given again, later row kept");
+  }
+  if (!stored) {
+    error = store.failure();
+    return false;
   }
   if (source->failed()) {
     error = name + ": " + read_failure(*source, lines.line_number());
     return false;
   }
   progress.finish();
-  for (auto& [call, station] : by_call) stations.push_back(std::move(station));
   return true;
 }
 

@@ -8,17 +8,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/import/import_report.h"
+#include "samapi/import/licence_store.h"
 
 namespace samapi::import {
 
-// Fills stations (one per callsign, the later row of a callsign given twice winning);
-// false with a message when the file cannot be opened or read.
-bool read_canadian_list(const std::string& path, ImportReport& report, std::vector<StationEntry>& stations,
-                        std::string& error);
+// Adds the stations to the store (one per callsign, the later row of a callsign given
+// twice winning); false with a message when the file cannot be opened or read.
+bool read_canadian_list(const std::string& path, ImportReport& report, LicenceStore& store, std::string& error);
 
 // The class letter for the five qualification fields (A to E).
 std::string canadian_class(const std::string qualifications[5]);

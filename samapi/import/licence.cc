@@ -55,28 +55,4 @@ StationEntry unpack_station(const Licence& licence) {
   return station;
 }
 
-LicenceChoice choose_licences(std::vector<Licence>& licences) {
-  std::sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) {
-    if (a.callsign != b.callsign) return a.callsign < b.callsign;
-    if ((a.status == 'A') != (b.status == 'A')) return a.status == 'A';
-    if (a.grant != b.grant) return a.grant > b.grant;
-    return a.usi > b.usi;
-  });
-  LicenceChoice choice;
-  const std::string* previous = nullptr;
-  for (std::size_t i = 0; i < licences.size(); ++i) {
-    if (!licences[i].has_en) {
-      ++choice.incomplete;
-      continue;
-    }
-    if (previous != nullptr && *previous == licences[i].callsign) {
-      ++choice.superseded;
-      continue;
-    }
-    choice.winners.push_back(i);
-    previous = &licences[i].callsign;
-  }
-  return choice;
-}
-
 }  // namespace samapi::import

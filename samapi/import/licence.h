@@ -1,11 +1,10 @@
 // A licence as the import keeps it between reading the sources and writing the
 // callbook: the header facts that decide which licence of a callsign wins, and the
-// station texts packed into one string to keep a million and a half of them small.
+// station texts packed into one string, as the licence store holds them.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "samapi/engine/callbook_writer.h"
 
@@ -19,23 +18,11 @@ struct Licence {
   std::int32_t last_action = 0;
   std::string callsign;
   std::string packed;  // station texts, see pack_station
-  bool has_am = false;
-  bool has_en = false;
 };
 
 // The texts of a station (class, names, address, note) in one string, and back; the
 // callsign and the dates are kept apart.
 std::string pack_station(const StationEntry& station);
 StationEntry unpack_station(const Licence& licence);
-
-// Picks the licence that stands for each callsign: active first, then the newest
-// grant, then the highest USI. Licences without an entity row are left out first.
-// Sorts `licences` by callsign; returns the indexes of the winners in callsign order.
-struct LicenceChoice {
-  std::vector<std::size_t> winners;
-  std::int64_t superseded = 0;
-  std::int64_t incomplete = 0;
-};
-LicenceChoice choose_licences(std::vector<Licence>& licences);
 
 }  // namespace samapi::import

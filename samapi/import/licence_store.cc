@@ -1,6 +1,10 @@
-// One transaction per store; the file is written once into a fresh release directory
-// and never changed afterwards.
+// One transaction over the whole build; the file is written once into a fresh release
+// directory and never changed afterwards. The page caches are sized so that the store,
+// the staging tables and the sorts of a build stay well inside a small machine's
+// memory whatever the number of licences: what does not fit goes to disk.
 #include "samapi/import/licence_store.h"
+
+#include <sqlite3.h>
 
 #include "platform/dos_path.h"
 #include "samapi/engine/sqlite_handle.h"
@@ -17,6 +21,56 @@ constexpr const char* SCHEMA =
     "CREATE TABLE release(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE applied_daily(action_date INTEGER PRIMARY KEY, file TEXT NOT NULL);";
 
+constexpr const char* STAGING =
+    "CREATE TEMP TABLE set_header(usi INTEGER PRIMARY KEY, status TEXT NOT NULL, grant_date INTEGER NOT NULL,"
+    " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL);"
+    "CREATE TEMP TABLE set_am(usi INTEGER PRIMARY KEY, operator_class TEXT NOT NULL, previous_call TEXT NOT NULL);"
+    "CREATE TEMP TABLE set_usi(usi INTEGER PRIMARY KEY);"
+    "CREATE TEMP TABLE set_licence(usi INTEGER PRIMARY KEY, status TEXT NOT NULL, grant_date INTEGER NOT NULL,"
+    " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL, station TEXT NOT NULL);"
+    "CREATE TEMP TABLE incomplete(usi INTEGER PRIMARY KEY);";
+
+// 16 MiB for the store itself (written in USI order, so it needs few pages at a time)
+// and 48 MiB for the staging tables, whose lookups go by USI too.
+constexpr const char* SETTINGS =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
+    "PRAGMA cache_size=-8192; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=2;";
+
+enum Query {
+  INSERT_HEADER,
+  INSERT_USI,
+  COUNT_HEADERS,
+  INSERT_AM,
+  HAS_HEADER,
+  FIND_WEEKLY,
+  FIND_DAILY,
+  INSERT_WEEKLY,
+  INSERT_DAILY,
+  INSERT_CANADIAN,
+  HAS_CANADIAN,
+  INSERT_DAILY_FILE,
+  QUERY_COUNT
+};
+
+const char* const QUERIES[QUERY_COUNT] = {
+    "INSERT OR REPLACE INTO set_header VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+    "INSERT OR IGNORE INTO set_usi VALUES(?1)",
+    "SELECT count(*) FROM set_header",
+    "INSERT OR IGNORE INTO set_am SELECT ?1, ?2, ?3 FROM set_header WHERE usi = ?1",
+    "SELECT 1 FROM set_header WHERE usi = ?1",
+    "SELECT am.operator_class, am.previous_call, EXISTS(SELECT 1 FROM main.uls_licence WHERE usi = ?1)"
+    " FROM set_header h LEFT JOIN set_am am ON am.usi = h.usi WHERE h.usi = ?1",
+    "SELECT am.operator_class, am.previous_call, EXISTS(SELECT 1 FROM set_licence WHERE usi = ?1)"
+    " FROM set_header h LEFT JOIN set_am am ON am.usi = h.usi WHERE h.usi = ?1",
+    "INSERT INTO main.uls_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign, ?2"
+    " FROM set_header WHERE usi = ?1",
+    "INSERT INTO set_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign, ?2"
+    " FROM set_header WHERE usi = ?1",
+    "INSERT OR REPLACE INTO main.canadian_station VALUES(?1, ?2)",
+    "SELECT 1 FROM main.canadian_station WHERE callsign = ?1",
+    "INSERT OR REPLACE INTO main.applied_daily VALUES(?1, ?2)",
+};
+
 bool bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
   return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
          SQLITE_OK;
@@ -24,20 +78,17 @@ bool bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
 
 std::string column_text(sqlite3_stmt* statement, int index) {
   const unsigned char* text = sqlite3_column_text(statement, index);
-  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text),
-                                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+  return text == nullptr ? std::string()
+                         : std::string(reinterpret_cast<const char*>(text),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
 }
 
+// Steps a statement that returns no rows (or whose rows do not matter) and readies it
+// for the next use.
 bool step_done(sqlite3_stmt* statement) {
-  bool done = sqlite3_step(statement) == SQLITE_DONE;
+  const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  return done;
-}
-
-bool fail(sqlite3* database, const std::string& what, std::string& error) {
-  error = what + ": " + sqlite3_errmsg(database);
-  return false;
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
 bool host_path(const std::string& path, std::string& host, std::string& error) {
@@ -50,118 +101,315 @@ bool host_path(const std::string& path, std::string& host, std::string& error) {
   return true;
 }
 
-}  // namespace
-
-bool write_licence_store(const std::string& path, const LicenceStore& store, std::string& error) {
-  std::string host;
-  if (!host_path(path, host, error)) return false;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Database database(raw);
-  if (rc != SQLITE_OK) return fail(raw, path, error);
-  sqlite3* db = database.get();
-  if (sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;", nullptr, nullptr, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_exec(db, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
-    return fail(db, path, error);
-
-  Statement licence = prepare(db, "INSERT INTO uls_licence VALUES(?,?,?,?,?,?,?)");
-  Statement canadian = prepare(db, "INSERT OR REPLACE INTO canadian_station VALUES(?,?)");
-  Statement zip = prepare(db, "INSERT OR REPLACE INTO zip_information VALUES(?,?)");
-  Statement release = prepare(db, "INSERT INTO release VALUES(?,?)");
-  Statement daily = prepare(db, "INSERT OR REPLACE INTO applied_daily VALUES(?,?)");
-  if (!licence || !canadian || !zip || !release || !daily) return fail(db, path, error);
-
-  for (const Licence& l : store.licences) {
-    sqlite3_bind_int64(licence.get(), 1, l.usi);
-    bind_text(licence.get(), 2, std::string(1, l.status));
-    sqlite3_bind_int(licence.get(), 3, l.grant);
-    sqlite3_bind_int(licence.get(), 4, l.expiry);
-    sqlite3_bind_int(licence.get(), 5, l.last_action);
-    bind_text(licence.get(), 6, l.callsign);
-    bind_text(licence.get(), 7, l.packed);
-    if (!step_done(licence.get())) return fail(db, path, error);
-  }
-  for (const StationEntry& station : store.canadian_stations) {
-    bind_text(canadian.get(), 1, station.callsign);
-    bind_text(canadian.get(), 2, pack_station(station));
-    if (!step_done(canadian.get())) return fail(db, path, error);
-  }
-  for (const auto& [code, text] : store.zip_information) {
-    bind_text(zip.get(), 1, code);
-    bind_text(zip.get(), 2, text);
-    if (!step_done(zip.get())) return fail(db, path, error);
-  }
-  const std::pair<const char*, std::string> facts[] = {
-      {"weekly_date", std::to_string(store.weekly_date)},
-      {"include_inactive", store.include_inactive ? "1" : "0"},
-      {"stamp", store.stamp},
-  };
-  for (const auto& [key, value] : facts) {
-    bind_text(release.get(), 1, key);
-    bind_text(release.get(), 2, value);
-    if (!step_done(release.get())) return fail(db, path, error);
-  }
-  for (const AppliedDaily& applied : store.dailies) {
-    sqlite3_bind_int(daily.get(), 1, applied.action_date);
-    bind_text(daily.get(), 2, applied.file);
-    if (!step_done(daily.get())) return fail(db, path, error);
-  }
-  if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db, path, error);
+bool single_count(sqlite3* database, const char* sql, std::int64_t& count) {
+  Statement query = prepare(database, sql);
+  if (!query || sqlite3_step(query.get()) != SQLITE_ROW) return false;
+  count = sqlite3_column_int64(query.get(), 0);
   return true;
 }
 
-bool read_licence_store(const std::string& path, LicenceStore& store, std::string& error) {
+}  // namespace
+
+LicenceStore::LicenceStore(sqlite3* database, std::string path) : database_(database), path_(std::move(path)) {}
+
+LicenceStore::~LicenceStore() {
+  for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
+  sqlite3_close_v2(database_);
+}
+
+std::unique_ptr<LicenceStore> LicenceStore::create(const std::string& path, std::string& error) {
+  std::string host;
+  if (!path.empty() && !host_path(path, host, error)) return nullptr;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<LicenceStore> store(new LicenceStore(raw, path.empty() ? "licence store" : path));
+  if (rc != SQLITE_OK || !store->execute(SETTINGS) || !store->execute(SCHEMA) || !store->execute(STAGING) ||
+      !store->execute("BEGIN;")) {
+    error = store->failure();
+    return nullptr;
+  }
+  for (const char* sql : QUERIES) {
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+      error = store->failure();
+      return nullptr;
+    }
+    store->statements_.push_back(prepared);
+  }
+  return store;
+}
+
+bool LicenceStore::execute(const char* sql) {
+  return sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt* LicenceStore::statement(int which) { return statements_[static_cast<std::size_t>(which)]; }
+
+std::string LicenceStore::failure() const { return path_ + ": " + sqlite3_errmsg(database_); }
+
+void LicenceStore::release_memory() { sqlite3_db_release_memory(database_); }
+
+bool LicenceStore::copy_release(const std::string& path, ReleaseFacts& facts, std::string& error) {
   std::string host;
   if (!host_path(path, host, error)) return false;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(read_only_uri(host).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  Database database(raw);
-  if (rc != SQLITE_OK) return fail(raw, path, error);
-  sqlite3* db = database.get();
-  Statement licence = prepare(db, "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
-                                  " FROM uls_licence ORDER BY usi");
-  Statement canadian = prepare(db, "SELECT callsign, station FROM canadian_station ORDER BY callsign");
-  Statement zip = prepare(db, "SELECT zip, text FROM zip_information");
-  Statement release = prepare(db, "SELECT key, value FROM release");
-  Statement daily = prepare(db, "SELECT action_date, file FROM applied_daily ORDER BY action_date");
-  if (!licence || !canadian || !zip || !release || !daily) {
+  Statement attach = prepare(database_, "ATTACH DATABASE ?1 AS old");
+  if (!attach || !bind_text(attach.get(), 1, read_only_uri(host)) || !step_done(attach.get())) {
+    error = path + ": " + sqlite3_errmsg(database_);
+    return false;
+  }
+  Statement facts_query = prepare(database_, "SELECT key, value FROM old.release");
+  Statement dailies = prepare(database_, "SELECT action_date, file FROM old.applied_daily ORDER BY action_date");
+  if (!facts_query || !dailies ||
+      !execute("INSERT INTO main.uls_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign,"
+               " station FROM old.uls_licence ORDER BY usi;"
+               "INSERT INTO main.canadian_station SELECT callsign, station FROM old.canadian_station"
+               " ORDER BY callsign;")) {
     error = path + ": not a licence store of a release";
     return false;
   }
-  store = LicenceStore{};
-  while (sqlite3_step(licence.get()) == SQLITE_ROW) {
-    Licence l;
-    l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(licence.get(), 0));
-    std::string status = column_text(licence.get(), 1);
+  facts = ReleaseFacts{};
+  while (sqlite3_step(facts_query.get()) == SQLITE_ROW) {
+    std::string key = column_text(facts_query.get(), 0);
+    std::string value = column_text(facts_query.get(), 1);
+    if (key == "weekly_date") facts.weekly_date = std::atoi(value.c_str());
+    else if (key == "include_inactive") facts.include_inactive = value == "1";
+    else if (key == "stamp") facts.stamp = value;
+  }
+  while (sqlite3_step(dailies.get()) == SQLITE_ROW)
+    facts.dailies.push_back({sqlite3_column_int(dailies.get(), 0), column_text(dailies.get(), 1)});
+  Statement zips = prepare(database_, "SELECT zip, text FROM old.zip_information");
+  if (!zips) {
+    error = path + ": not a licence store of a release";
+    return false;
+  }
+  while (sqlite3_step(zips.get()) == SQLITE_ROW)
+    zip_information_[column_text(zips.get(), 0)] = column_text(zips.get(), 1);
+  facts_query.reset();
+  dailies.reset();
+  zips.reset();
+  // The old store stays attached (read-only) until this one is closed: a database
+  // cannot be detached inside the build's transaction.
+  if (!single_count(database_, "SELECT count(*) FROM main.canadian_station", canadian_count_)) {
+    error = path + ": " + sqlite3_errmsg(database_);
+    return false;
+  }
+  return true;
+}
+
+bool LicenceStore::start_set(bool daily) {
+  daily_ = daily;
+  return execute("DELETE FROM set_header; DELETE FROM set_am; DELETE FROM set_usi; DELETE FROM set_licence;");
+}
+
+bool LicenceStore::add_header(const Licence& licence) {
+  sqlite3_stmt* s = statement(INSERT_HEADER);
+  sqlite3_bind_int64(s, 1, licence.usi);
+  bind_text(s, 2, std::string(1, licence.status));
+  sqlite3_bind_int(s, 3, licence.grant);
+  sqlite3_bind_int(s, 4, licence.expiry);
+  sqlite3_bind_int(s, 5, licence.last_action);
+  bind_text(s, 6, licence.callsign);
+  return step_done(s);
+}
+
+bool LicenceStore::add_usi(std::uint32_t usi) {
+  if (!daily_) return true;
+  sqlite3_stmt* s = statement(INSERT_USI);
+  sqlite3_bind_int64(s, 1, usi);
+  return step_done(s);
+}
+
+bool LicenceStore::count_headers(std::int64_t& count) {
+  sqlite3_stmt* s = statement(COUNT_HEADERS);
+  const bool ok = sqlite3_step(s) == SQLITE_ROW;
+  count = ok ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_reset(s);
+  return ok;
+}
+
+bool LicenceStore::add_am(std::uint32_t usi, char operator_class, const std::string& previous_call,
+                          AmOutcome& outcome) {
+  sqlite3_stmt* s = statement(INSERT_AM);
+  sqlite3_bind_int64(s, 1, usi);
+  bind_text(s, 2, operator_class == 0 ? std::string() : std::string(1, operator_class));
+  bind_text(s, 3, previous_call);
+  if (!step_done(s)) return false;
+  if (sqlite3_changes(database_) == 1) {
+    outcome = AmOutcome::kept;
+    return true;
+  }
+  sqlite3_stmt* has = statement(HAS_HEADER);
+  sqlite3_bind_int64(has, 1, usi);
+  const int rc = sqlite3_step(has);
+  sqlite3_reset(has);
+  outcome = rc == SQLITE_ROW ? AmOutcome::duplicate : AmOutcome::no_licence;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool LicenceStore::find_for_entity(std::uint32_t usi, EntityLookup& lookup) {
+  sqlite3_stmt* s = statement(daily_ ? FIND_DAILY : FIND_WEEKLY);
+  sqlite3_bind_int64(s, 1, usi);
+  const int rc = sqlite3_step(s);
+  lookup = EntityLookup{};
+  if (rc == SQLITE_ROW) {
+    lookup.licence = true;
+    const std::string operator_class = column_text(s, 0);
+    lookup.operator_class = operator_class.empty() ? 0 : operator_class[0];
+    lookup.previous_call = column_text(s, 1);
+    lookup.has_licensee = sqlite3_column_int(s, 2) != 0;
+  }
+  sqlite3_reset(s);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool LicenceStore::add_licensee(std::uint32_t usi, const std::string& packed) {
+  sqlite3_stmt* s = statement(daily_ ? INSERT_DAILY : INSERT_WEEKLY);
+  sqlite3_bind_int64(s, 1, usi);
+  bind_text(s, 2, packed);
+  if (!step_done(s)) return false;
+  if (!daily_) ++weekly_licensees_;
+  return true;
+}
+
+bool LicenceStore::count_set(SetCounts& counts) {
+  counts = SetCounts{};
+  if (!count_headers(counts.kept)) return false;
+  if (!daily_) {
+    weekly_headers_ += counts.kept;
+    return true;
+  }
+  return single_count(database_, "SELECT count(*) FROM set_usi", counts.usis);
+}
+
+bool LicenceStore::apply_set(SetCounts& counts) {
+  if (!execute("DELETE FROM main.uls_licence WHERE usi IN (SELECT usi FROM set_usi);")) return false;
+  counts.replaced = sqlite3_changes(database_);
+  if (!execute("DELETE FROM incomplete WHERE usi IN (SELECT usi FROM set_usi);")) return false;
+  counts.replaced += sqlite3_changes(database_);
+  return execute("INSERT INTO main.uls_licence SELECT * FROM set_licence ORDER BY usi;"
+                 "INSERT INTO incomplete SELECT usi FROM set_header WHERE usi NOT IN (SELECT usi FROM set_licence);");
+}
+
+std::int64_t LicenceStore::incomplete() const {
+  std::int64_t daily_incomplete = 0;
+  single_count(database_, "SELECT count(*) FROM incomplete", daily_incomplete);
+  return weekly_headers_ - weekly_licensees_ + daily_incomplete;
+}
+
+bool LicenceStore::add_canadian(const StationEntry& station, bool& replaced) {
+  sqlite3_stmt* has = statement(HAS_CANADIAN);
+  bind_text(has, 1, station.callsign);
+  const int rc = sqlite3_step(has);
+  sqlite3_reset(has);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+  replaced = rc == SQLITE_ROW;
+  sqlite3_stmt* s = statement(INSERT_CANADIAN);
+  bind_text(s, 1, station.callsign);
+  bind_text(s, 2, pack_station(station));
+  if (!step_done(s)) return false;
+  if (!replaced) ++canadian_count_;
+  return true;
+}
+
+bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error) {
+  Statement query = prepare(database_,
+                            "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
+                            " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC");
+  if (!query) {
+    error = failure();
+    return false;
+  }
+  Licence l;
+  int rc;
+  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+    l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(query.get(), 0));
+    const std::string status = column_text(query.get(), 1);
     l.status = status.empty() ? ' ' : status[0];
-    l.grant = sqlite3_column_int(licence.get(), 2);
-    l.expiry = sqlite3_column_int(licence.get(), 3);
-    l.last_action = sqlite3_column_int(licence.get(), 4);
-    l.callsign = column_text(licence.get(), 5);
-    l.packed = column_text(licence.get(), 6);
-    l.has_am = l.has_en = true;
-    store.licences.push_back(std::move(l));
+    l.grant = sqlite3_column_int(query.get(), 2);
+    l.expiry = sqlite3_column_int(query.get(), 3);
+    l.last_action = sqlite3_column_int(query.get(), 4);
+    l.callsign = column_text(query.get(), 5);
+    l.packed = column_text(query.get(), 6);
+    each(l);
   }
-  while (sqlite3_step(canadian.get()) == SQLITE_ROW) {
-    Licence l;
-    l.callsign = column_text(canadian.get(), 0);
-    l.packed = column_text(canadian.get(), 1);
-    store.canadian_stations.push_back(unpack_station(l));
+  if (rc != SQLITE_DONE) {
+    error = failure();
+    return false;
   }
-  while (sqlite3_step(zip.get()) == SQLITE_ROW)
-    store.zip_information[column_text(zip.get(), 0)] = column_text(zip.get(), 1);
-  while (sqlite3_step(release.get()) == SQLITE_ROW) {
-    std::string key = column_text(release.get(), 0);
-    std::string value = column_text(release.get(), 1);
-    if (key == "weekly_date") store.weekly_date = std::atoi(value.c_str());
-    else if (key == "include_inactive") store.include_inactive = value == "1";
-    else if (key == "stamp") store.stamp = value;
+  return true;
+}
+
+bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error) {
+  Statement query = prepare(database_, "SELECT callsign, station FROM main.canadian_station ORDER BY callsign");
+  if (!query) {
+    error = failure();
+    return false;
   }
-  while (sqlite3_step(daily.get()) == SQLITE_ROW)
-    store.dailies.push_back({sqlite3_column_int(daily.get(), 0), column_text(daily.get(), 1)});
-  if (sqlite3_errcode(db) != SQLITE_OK && sqlite3_errcode(db) != SQLITE_DONE && sqlite3_errcode(db) != SQLITE_ROW)
-    return fail(db, path, error);
+  Licence l;
+  int rc;
+  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+    l.callsign = column_text(query.get(), 0);
+    l.packed = column_text(query.get(), 1);
+    each(unpack_station(l));
+  }
+  if (rc != SQLITE_DONE) {
+    error = failure();
+    return false;
+  }
+  return true;
+}
+
+bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
+  Statement zip = prepare(database_, "INSERT OR REPLACE INTO main.zip_information VALUES(?,?)");
+  Statement release = prepare(database_, "INSERT INTO main.release VALUES(?,?)");
+  if (!zip || !release) {
+    error = failure();
+    return false;
+  }
+  for (const auto& [code, text] : zip_information_) {
+    bind_text(zip.get(), 1, code);
+    bind_text(zip.get(), 2, text);
+    if (!step_done(zip.get())) {
+      error = failure();
+      return false;
+    }
+  }
+  const std::pair<const char*, std::string> rows[] = {
+      {"weekly_date", std::to_string(facts.weekly_date)},
+      {"include_inactive", facts.include_inactive ? "1" : "0"},
+      {"stamp", facts.stamp},
+  };
+  for (const auto& [key, value] : rows) {
+    bind_text(release.get(), 1, key);
+    bind_text(release.get(), 2, value);
+    if (!step_done(release.get())) {
+      error = failure();
+      return false;
+    }
+  }
+  sqlite3_stmt* daily = statement(INSERT_DAILY_FILE);
+  for (const AppliedDaily& applied : facts.dailies) {
+    sqlite3_bind_int(daily, 1, applied.action_date);
+    bind_text(daily, 2, applied.file);
+    if (!step_done(daily)) {
+      error = failure();
+      return false;
+    }
+  }
+  zip.reset();
+  release.reset();
+  for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
+  statements_.clear();
+  if (!execute("COMMIT;")) {
+    error = failure();
+    return false;
+  }
+  const int closed = sqlite3_close(database_);
+  database_ = nullptr;
+  if (closed != SQLITE_OK) {
+    error = "cannot finish " + path_;
+    return false;
+  }
   return true;
 }
 

@@ -9,14 +9,31 @@
 //   zip_information(zip PRIMARY KEY, text)
 //   release(key PRIMARY KEY, value)         weekly_date, include_inactive, stamp
 //   applied_daily(action_date PRIMARY KEY, file)
+//
+// The store is built in place, row by row as the source files are read, so an import
+// holds no more of the licences in memory than SQLite's page cache: the rows of one set
+// of ULS files meet in temporary tables (on disk beside SQLite's other temporary files)
+// and only the licences that have their licensee row reach uls_licence.
+//
+//   set_header(usi PRIMARY KEY, status, grant_date, expiry_date, last_action, callsign)
+//       the kept HD rows of the set, a later row of a USI replacing an earlier one
+//   set_am(usi PRIMARY KEY, operator_class, previous_call)
+//   set_usi(usi PRIMARY KEY)       a daily's USIs with a header row, kept or not
+//   set_licence(as uls_licence)    a daily's complete licences, until the set is applied
+//   incomplete(usi PRIMARY KEY)    kept licences of dailies still without a licensee row
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "samapi/import/licence.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace samapi::import {
 
@@ -27,18 +44,93 @@ struct AppliedDaily {
   std::string file;
 };
 
-struct LicenceStore {
-  std::vector<Licence> licences;  // ascending USI
-  std::vector<StationEntry> canadian_stations;
-  std::map<std::string, std::string> zip_information;
+// What the release table and the history say.
+struct ReleaseFacts {
   std::int32_t weekly_date = 0;  // newest last_action_date of the weekly, 0 unknown
   bool include_inactive = false;
-  std::string stamp;  // the version stamp line of the release, line end included
+  std::string stamp;  // the stamp text of the release
   std::vector<AppliedDaily> dailies;
 };
 
-// Writes a new store file at path (which must not exist); false with a message.
-bool write_licence_store(const std::string& path, const LicenceStore& store, std::string& error);
-bool read_licence_store(const std::string& path, LicenceStore& store, std::string& error);
+// The counts of one set of ULS files once its rows are all staged.
+struct SetCounts {
+  std::int64_t usis = 0;        // distinct USIs with a header row (dailies only)
+  std::int64_t kept = 0;        // kept licences, with or without a licensee row
+  std::int64_t replaced = 0;    // earlier licences of those USIs taken out (dailies only)
+};
+
+enum class AmOutcome { kept, no_licence, duplicate };
+
+// The facts an entity row needs from the rows staged before it.
+struct EntityLookup {
+  bool licence = false;      // a kept header row of the USI
+  bool has_licensee = false;  // its licensee row came already
+  char operator_class = 0;
+  std::string previous_call;
+};
+
+class LicenceStore {
+ public:
+  // A new store file at path (which must not exist); an empty path gives a private
+  // temporary store that is gone when closed. nullptr with a message on failure.
+  static std::unique_ptr<LicenceStore> create(const std::string& path, std::string& error);
+  ~LicenceStore();
+  LicenceStore(const LicenceStore&) = delete;
+  LicenceStore& operator=(const LicenceStore&) = delete;
+
+  // Copies the licences, Canadian stations, zip information and history of an
+  // earlier release's store into this one; its facts come back.
+  bool copy_release(const std::string& path, ReleaseFacts& facts, std::string& error);
+
+  // Stages one set of ULS files: a weekly's licensee rows go straight to the kept
+  // licences; a daily's wait for apply_set.
+  bool start_set(bool daily);
+  bool add_header(const Licence& licence);  // a kept HD row
+  bool add_usi(std::uint32_t usi);          // any sound HD row of a daily
+  bool count_headers(std::int64_t& count);
+  bool add_am(std::uint32_t usi, char operator_class, const std::string& previous_call, AmOutcome& outcome);
+  bool find_for_entity(std::uint32_t usi, EntityLookup& lookup);
+  bool add_licensee(std::uint32_t usi, const std::string& packed);
+  // For a daily: counts its USIs; for every set: its kept licences.
+  bool count_set(SetCounts& counts);
+  // A daily's licences replace every earlier licence of the same USIs.
+  bool apply_set(SetCounts& counts);
+
+  // A Canadian station; a later one of the same callsign replaces the earlier.
+  bool add_canadian(const StationEntry& station, bool& replaced);
+  std::map<std::string, std::string>& zip_information() { return zip_information_; }
+
+  // Incomplete licences: kept licences that never got their licensee row.
+  std::int64_t incomplete() const;
+
+  // The complete licences in the order that decides which stands for a callsign:
+  // by callsign, active first, then the newest grant, then the highest USI.
+  bool each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error);
+  bool each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error);
+  std::int64_t canadian_count() const { return canadian_count_; }
+
+  // Writes the facts (the dailies applied among them) and the zip information, and
+  // closes the file.
+  bool finish(const ReleaseFacts& facts, std::string& error);
+
+  // The last SQLite failure, as a message.
+  std::string failure() const;
+  // Gives back the page cache of tables the rest of the build no longer reads.
+  void release_memory();
+
+ private:
+  explicit LicenceStore(sqlite3* database, std::string path);
+  bool execute(const char* sql);
+  sqlite3_stmt* statement(int which);
+
+  sqlite3* database_;
+  std::string path_;
+  std::vector<sqlite3_stmt*> statements_;
+  std::map<std::string, std::string> zip_information_;
+  bool daily_ = false;
+  std::int64_t weekly_headers_ = 0;    // kept licences of the weekly sets
+  std::int64_t weekly_licensees_ = 0;  // of them, those with their licensee row
+  std::int64_t canadian_count_ = 0;
+};
 
 }  // namespace samapi::import

@@ -1,5 +1,5 @@
-// The fresh directory is removed again on every failure, so a failed run leaves only
-// the previous release behind.
+// The licences come out of the store sorted so that the first complete licence of each
+// callsign is the one that stands for it; the rest are counted as superseded.
 #include "samapi/import/release_build.h"
 
 #include "common/version_stamp.h"
@@ -10,35 +10,56 @@
 
 namespace samapi::import {
 
-bool build_release(LicenceStore& store, const std::map<std::string, std::string>& manifest, const std::string& target,
-                   std::string& report_text, std::string& error) {
-  LicenceChoice choice = choose_licences(store.licences);
-  std::string fresh = make_fresh_sibling(target, error);
-  if (fresh.empty()) return false;
+FreshRelease::~FreshRelease() {
+  if (!path_.empty()) remove_release(path_);
+}
+
+bool FreshRelease::create(std::string& error) {
+  path_ = make_fresh_sibling(target_, error);
+  return !path_.empty();
+}
+
+bool FreshRelease::swap_in(std::string& error) {
+  if (!swap_into_place(path_, target_, error)) return false;
+  path_.clear();
+  return true;
+}
+
+bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::map<std::string, std::string>& manifest,
+                   FreshRelease& fresh, std::string& report_text, std::string& error) {
   platform::console_write("Writing the callbook\n");
-  std::unique_ptr<CallbookWriter> writer = CallbookWriter::create(fresh);
-  for (std::size_t index : choice.winners) writer->add_station(unpack_station(store.licences[index]));
-  for (const StationEntry& station : store.canadian_stations) writer->add_station(station);
-  if (!store.zip_information.empty()) writer->set_zip_information(store.zip_information);
+  // The staging tables are read through; their pages make room for the sorts.
+  store.release_memory();
+  std::unique_ptr<CallbookWriter> writer = CallbookWriter::create(fresh.path());
+  std::int64_t written = 0, superseded = 0;
+  std::string previous;
+  bool ok = store.each_licence_by_callsign(
+      [&](const Licence& licence) {
+        if (written > 0 && licence.callsign == previous) {
+          ++superseded;
+          return;
+        }
+        writer->add_station(unpack_station(licence));
+        previous = licence.callsign;
+        ++written;
+      },
+      error);
+  ok = ok && store.each_canadian([&](const StationEntry& station) { writer->add_station(station); }, error);
+  if (!ok) return false;
+  if (!store.zip_information().empty()) writer->set_zip_information(store.zip_information());
   ReleaseInfo release;
-  release.version_stamp = common::stamp_line(store.stamp);
+  release.version_stamp = common::stamp_line(facts.stamp);
   release.manifest = manifest;
-  // Incomplete licences (no licensee row) cannot become records; they are not kept.
-  std::erase_if(store.licences, [](const Licence& l) { return !l.has_en; });
-  auto written = static_cast<std::int64_t>(choice.winners.size());
   release.manifest["uls_licences_written"] = std::to_string(written);
-  release.manifest["canadian_stations"] = std::to_string(store.canadian_stations.size());
-  bool ok = writer->finish(release, error) &&
-            write_licence_store(fresh + "/" + LICENCE_STORE_NAME, store, error);
+  release.manifest["canadian_stations"] = std::to_string(store.canadian_count());
+  const std::int64_t incomplete = store.incomplete();
+  ok = writer->finish(release, error) && store.finish(facts, error);
   writer.reset();
-  if (!ok || !swap_into_place(fresh, target, error)) {
-    remove_release(fresh);
-    return false;
-  }
-  auto kept = written + choice.superseded + choice.incomplete;
+  if (!ok || !fresh.swap_in(error)) return false;
+  auto kept = written + superseded + incomplete;
   report_text = "licences: " + std::to_string(kept) + " kept = " + std::to_string(written) + " written + " +
-                std::to_string(choice.superseded) + " superseded (same callsign) + " +
-                std::to_string(choice.incomplete) + " incomplete (no licensee row)\n";
+                std::to_string(superseded) + " superseded (same callsign) + " + std::to_string(incomplete) +
+                " incomplete (no licensee row)\n";
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The merge keeps one small record per kept licence, found by binary search on the
-// USI; AM facts wait in a side table until the EN row that completes the station.
+// The merge goes through the store's staging tables, looked up by USI: header facts
+// and AM facts wait there until the EN row that completes the station.
 #include "samapi/import/uls_reader.h"
 
 #include <algorithm>
@@ -18,11 +18,6 @@ namespace {
 
 const char* const INACTIVE = "inactive licence";
 const char* const NO_LICENCE = "of no kept licence";
-
-struct AmFacts {
-  char operator_class = 0;
-  std::string previous_call;
-};
 
 bool parse_usi(std::string_view text, std::uint32_t& usi) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), usi);
@@ -54,13 +49,7 @@ bool read_rows(SourceFiles& files, const UlsLayout& layout, const UlsReadOptions
   return true;
 }
 
-Licence* find_licence(std::vector<Licence>& licences, std::uint32_t usi) {
-  auto it = std::lower_bound(licences.begin(), licences.end(), usi,
-                             [](const Licence& l, std::uint32_t value) { return l.usi < value; });
-  return it != licences.end() && it->usi == usi ? &*it : nullptr;
-}
-
-StationEntry station_from_entity(const Fields& f, const AmFacts& am_facts) {
+StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) {
   StationEntry station;
   std::string first = folded(field(f, en::FIRST_NAME));
   std::string last = folded(field(f, en::LAST_NAME));
@@ -89,21 +78,21 @@ StationEntry station_from_entity(const Fields& f, const AmFacts& am_facts) {
 
 }  // namespace
 
-bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, UlsSet& set,
-                  std::string& error) {
-  std::vector<Licence>& licences = set.licences;
-  licences.clear();
-  set.all_usis.clear();
+bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, LicenceStore& store,
+                  UlsSet& set, std::string& error) {
+  set = UlsSet{};
+  bool stored = store.start_set(options.daily);
   // Tallies of the header rows that were kept, so a later duplicate can move one to
   // the filtered side.
   FileTally* hd_tally = nullptr;
+  std::int64_t kept_rows = 0;
   bool ok = read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
     hd_tally = &tally;
     std::uint32_t usi = 0;
     std::string callsign = normalise_callsign(field(f, hd::CALL_SIGN));
     if (!parse_usi(field(f, hd::USI), usi)) return report.reject(tally, line, "USI out of range");
     if (callsign.empty()) return report.reject(tally, line, "callsign longer than 6 characters");
-    set.all_usis.push_back(usi);
+    stored = stored && store.add_usi(usi);
     std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
     set.newest_action = std::max(set.newest_action, last_action);
     char status = field(f, hd::LICENSE_STATUS)[0];
@@ -116,52 +105,50 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
     licence.grant = date_key(parse_uls_date(field(f, hd::GRANT_DATE)));
     licence.expiry = date_key(parse_uls_date(field(f, hd::EXPIRED_DATE)));
     licence.last_action = last_action;
-    licences.push_back(std::move(licence));
+    stored = stored && store.add_header(licence);
+    ++kept_rows;
     ++tally.used;
   });
   if (!ok) return false;
   // A USI given twice keeps its later header row.
-  std::stable_sort(licences.begin(), licences.end(), [](const Licence& a, const Licence& b) { return a.usi < b.usi; });
-  std::size_t before = licences.size();
-  auto last_of_each = std::unique(licences.rbegin(), licences.rend(),
-                                  [](const Licence& a, const Licence& b) { return a.usi == b.usi; });
-  licences.erase(licences.begin(), last_of_each.base());
-  if (hd_tally != nullptr && before != licences.size()) {
-    auto duplicates = static_cast<std::int64_t>(before - licences.size());
+  std::int64_t licences = 0;
+  stored = stored && store.count_headers(licences);
+  if (hd_tally != nullptr && stored && kept_rows != licences) {
+    std::int64_t duplicates = kept_rows - licences;
     hd_tally->used -= duplicates;
     ImportReport::filter(*hd_tally, "duplicate USI", duplicates);
   }
-  std::sort(set.all_usis.begin(), set.all_usis.end());
-  set.all_usis.erase(std::unique(set.all_usis.begin(), set.all_usis.end()), set.all_usis.end());
 
-  std::vector<AmFacts> am_facts(licences.size());
   ok = read_rows(files, am_layout(), options, report, error, [&](const Fields& f, std::size_t, FileTally& tally) {
     std::uint32_t usi = 0;
-    Licence* licence = parse_usi(field(f, am::USI), usi) ? find_licence(licences, usi) : nullptr;
-    if (licence == nullptr) return ImportReport::filter(tally, NO_LICENCE);
-    if (licence->has_am) return ImportReport::filter(tally, "duplicate AM row");
-    AmFacts& facts = am_facts[static_cast<std::size_t>(licence - licences.data())];
+    if (!parse_usi(field(f, am::USI), usi)) return ImportReport::filter(tally, NO_LICENCE);
     std::string_view operator_class = field(f, am::OPERATOR_CLASS);
-    facts.operator_class = operator_class.empty() ? 0 : operator_class[0];
-    facts.previous_call = normalise_callsign(field(f, am::PREVIOUS_CALL_SIGN));
-    licence->has_am = true;
+    AmOutcome outcome = AmOutcome::no_licence;
+    stored = stored && store.add_am(usi, operator_class.empty() ? 0 : operator_class[0],
+                                    normalise_callsign(field(f, am::PREVIOUS_CALL_SIGN)), outcome);
+    if (outcome == AmOutcome::no_licence) return ImportReport::filter(tally, NO_LICENCE);
+    if (outcome == AmOutcome::duplicate) return ImportReport::filter(tally, "duplicate AM row");
     ++tally.used;
   });
   if (!ok) return false;
 
   ok = read_rows(files, en_layout(), options, report, error, [&](const Fields& f, std::size_t, FileTally& tally) {
     std::uint32_t usi = 0;
-    Licence* licence = parse_usi(field(f, en::USI), usi) ? find_licence(licences, usi) : nullptr;
-    if (licence == nullptr) return ImportReport::filter(tally, NO_LICENCE);
+    EntityLookup lookup;
+    if (parse_usi(field(f, en::USI), usi)) stored = stored && store.find_for_entity(usi, lookup);
+    if (!lookup.licence) return ImportReport::filter(tally, NO_LICENCE);
     std::string_view entity_type = field(f, en::ENTITY_TYPE);
     if (entity_type != "L" && !entity_type.empty()) return ImportReport::filter(tally, "entity not the licensee");
-    if (licence->has_en) return ImportReport::filter(tally, "second licensee row");
-    const AmFacts& facts = am_facts[static_cast<std::size_t>(licence - licences.data())];
-    licence->packed = pack_station(station_from_entity(f, facts));
-    licence->has_en = true;
+    if (lookup.has_licensee) return ImportReport::filter(tally, "second licensee row");
+    stored = stored && store.add_licensee(usi, pack_station(station_from_entity(f, lookup)));
     ++tally.used;
   });
-  return ok;
+  if (!ok) return false;
+  if (!stored || !store.count_set(set.counts)) {
+    error = store.failure();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace samapi::import

@@ -1,6 +1,6 @@
 // Reads a set of FCC ULS amateur files (the weekly l_amat.zip, a daily l_am_XXX.zip, or
-// their unpacked HD.dat, AM.dat and EN.dat) into licences, one per USI, each with its
-// station texts normalised for the callbook.
+// their unpacked HD.dat, AM.dat and EN.dat) into the licence store, one licence per
+// USI, each with its station texts normalised for the callbook.
 #pragma once
 
 #include <cstdint>
@@ -9,24 +9,24 @@
 
 #include "samapi/import/byte_source.h"
 #include "samapi/import/import_report.h"
-#include "samapi/import/licence.h"
+#include "samapi/import/licence_store.h"
 
 namespace samapi::import {
 
 struct UlsSet {
-  std::vector<Licence> licences;       // kept licences, ascending USI
-  std::vector<std::uint32_t> all_usis;  // every USI with a header row, kept or not
-  std::int32_t newest_action = 0;       // latest last_action_date of all header rows
+  SetCounts counts;                // USIs (dailies) and kept licences
+  std::int32_t newest_action = 0;  // latest last_action_date of all header rows
 };
 
 struct UlsReadOptions {
   bool include_inactive = false;
-  std::string label;  // prefix of the file names in the report, e.g. "l_am_mon.zip/"
+  std::string label;   // prefix of the file names in the report, e.g. "l_am_mon.zip/"
+  bool daily = false;  // staged for LicenceStore::apply_set
 };
 
 // Reads HD first (it decides which licences are kept), then AM, then EN. A missing
 // file reads as empty; false with a message only when a file cannot be read through.
-bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, UlsSet& set,
-                  std::string& error);
+bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, LicenceStore& store,
+                  UlsSet& set, std::string& error);
 
 }  // namespace samapi::import

@@ -14,6 +14,25 @@ namespace {
 
 const std::uint8_t* bytes_of(const std::string& file) { return reinterpret_cast<const std::uint8_t*>(file.data()); }
 
+// A whole date file of the given values, taken from the encoder in small pieces as the
+// callbook writer takes them.
+std::vector<std::uint8_t> encode(samapi::DateFileEncoder::Kind kind, std::string_view stamp_line,
+                                 const std::vector<std::uint16_t>& values) {
+  samapi::DateFileEncoder encoder(kind, stamp_line);
+  std::vector<std::uint8_t> file;
+  auto take = [&] {
+    file.insert(file.end(), encoder.output().begin(), encoder.output().end());
+    encoder.output().clear();
+  };
+  for (std::uint16_t value : values) {
+    encoder.add(value);
+    take();
+  }
+  encoder.finish();
+  take();
+  return file;
+}
+
 // The lookup server's reading of samdbb.dat: the 16-bit word at byte k of the group,
 // shifted right by k and masked to nine bits.
 unsigned birth_day_of(const std::string& file, int n) {
@@ -24,7 +43,7 @@ unsigned birth_day_of(const std::string& file, int n) {
 TEST(DateFiles, BirthDaysFillNineBitSlotsOfNineByteGroups) {
   std::vector<std::uint16_t> days;
   for (int n = 0; n < 17; ++n) days.push_back(static_cast<std::uint16_t>(n == 9 ? 0x1FF : 300 + n));
-  const std::vector<std::uint8_t> file = samapi::make_birth_day_file("S\r\n", days);
+  const std::vector<std::uint8_t> file = encode(samapi::DateFileEncoder::Kind::birth_days, "S\r\n", days);
   ASSERT_EQ(file.size(), 144u + 9 * 3);
   const std::string text(file.begin(), file.end());
   for (int n = 0; n < 17; ++n) EXPECT_EQ(birth_day_of(text, n), days[n]) << n;
@@ -34,7 +53,7 @@ TEST(DateFiles, BirthDaysFillNineBitSlotsOfNineByteGroups) {
 }
 
 TEST(DateFiles, HeaderIsTheStampLineAsALineBufferReadsIt) {
-  const std::vector<std::uint8_t> file = samapi::make_packed_date_file("ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n", {0x1234});
+  const std::vector<std::uint8_t> file = encode(samapi::DateFileEncoder::Kind::packed_dates, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n", {0x1234});
   ASSERT_EQ(file.size(), 146u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 20), std::string("ABCDEFGHIJKLMNOPQRS") + '\0');
   for (std::size_t i = 19; i < 144; ++i) EXPECT_EQ(file[i], 0) << i;
