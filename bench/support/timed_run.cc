@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,10 +55,12 @@ TimedResult timed_run(const TimedRun& run) {
   }
   close(fds[0]);
   int status = 0;
-  while (spawned == 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (spawned == 0 && wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (spawned == 0 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.peak_kib = usage.ru_maxrss;
   return result;
 }
 

@@ -1,5 +1,6 @@
 // Starts a program with posix_spawn, drains its standard output through a pipe as the
-// BBS does, and measures the wall time from the start to the end of waitpid.
+// BBS does, and measures the wall time from the start to the end of the wait, and the
+// program's peak resident memory.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct TimedRun {
 struct TimedResult {
   double seconds = 0;
   int exit_code = -1;  // -1 when it did not end normally
+  long peak_kib = 0;   // the largest resident set the program reached
   std::string output;
 };
 
