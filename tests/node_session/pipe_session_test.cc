@@ -144,6 +144,20 @@ TEST(ExtCmdSession, AddsToAUserFileWithATornTail) {
   EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 3u * 360u);
 }
 
+// LinBPQ's first line may come in one piece with the user's first lines, in any case
+// and with CR LF: the callsign is that line alone, and the rest are the user's.
+TEST(ExtCmdSession, TakesTheCallsignFromAFirstLineSentWithTheUsersLines) {
+  SessionInstallation installation;
+  test_support::ProgramResult result =
+      installation.run({"--call-from-first-line"}, "  k1abc-2 \r\nc\r\nn1qrs\r\nb\r\n");
+  EXPECT_EQ(result.exit_code, 2) << result.errors;
+  const std::string shown = with_line_feeds(result.output);
+  EXPECT_NE(shown.find("Hello John (K1ABC), welcome"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\nMARY ANN SMITH\n"), std::string::npos) << shown;
+  EXPECT_TRUE(installation.dir().exists("state/K1ABC.2"));
+  EXPECT_EQ(user_file_summary(installation.dir().read("session/INF.SYS")), "K1ABC/0/John +0");
+}
+
 // How each end of a session reaches the node: brevix's own ends (F and B), a user who
 // goes away, and the faults that leave the user with the out-of-order line and the
 // sysop with the reason.
