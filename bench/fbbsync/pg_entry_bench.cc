@@ -1,7 +1,7 @@
 // Wall time of one brevix callsign turn started the way the Linux BBS starts it, through
-// the PG entry (its sync finding every copy current, then brevix in its place), against the
-// same turn of brevix started directly, on one installation, as a ratio. The runs are
-// interleaved so that both share the machine's state.
+// the PG entry (its sync finding every copy current, then the turn in the same process),
+// against the same turn of brevix started directly, on one installation, as a ratio.
+// The runs are interleaved so that both share the machine's state.
 //
 // Usage: bench_pg_entry [STATIONS [REPETITIONS [WORK_DIRECTORY]]]
 //        (defaults 200,000, 200, a folder under the temporary directory; no "." in it,

@@ -1,13 +1,12 @@
 // The PG entry of the callbook service for the Linux BBS, installed in the BBS's pg
 // directory under the lower-case name brevix: it brings the suite's copies of the BBS's
-// files up to date, as fbbsync does, and then becomes brevix with the arguments the BBS
-// gave, unchanged. Doing both in one process spares every turn a shell and a second
-// program start.
+// files up to date, as fbbsync does, and then holds the turn itself, as brevix started
+// by the path $BREVIX with the arguments the BBS gave, unchanged: brevix finds its
+// BREVIX.CFG beside that path. Doing both in one process spares every turn a shell and
+// a second program start, which would cost more than the turn's own work.
 //
 // Settings: the file named by $BREVIX_PG_CONF, else brevix.conf beside the entry (a
 // BBS's own), else /etc/brevix/pg-entry.conf; see pg_settings.h for their form.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -17,8 +16,10 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/run_end.h"
+#include "server/brevix_process.h"
 #include "tools/fbbsync/synchronise.h"
 #include "tools/pg-entry/pg_settings.h"
 
@@ -39,9 +40,10 @@ constexpr const char* HELP =
     "  The PG entry of the callbook service, linked into the BBS's pg directory as\n"
     "  brevix (brevix-setup-fbb does that). On every line a user types it brings the\n"
     "  lookup server's copies of the BBS's files up to date, as fbbsync does, and then\n"
-    "  runs brevix with the same arguments. Settings: $BREVIX_PG_CONF, else brevix.conf\n"
-    "  beside the link, else /etc/brevix/pg-entry.conf (FBBCONF, SYSDIR, BREVIX,\n"
-    "  TAVOLD, export NAME=value). See brevix(8).\n";
+    "  answers the line as brevix started as $BREVIX with the same arguments would.\n"
+    "  Settings: $BREVIX_PG_CONF, else brevix.conf beside the link, else\n"
+    "  /etc/brevix/pg-entry.conf (FBBCONF, SYSDIR, BREVIX, TAVOLD, export NAME=value).\n"
+    "  See brevix(8).\n";
 
 // A failed sync leaves the previous copies in place and brevix runs on them; the
 // reasons go to standard error, which the BBS keeps in its log, away from the user.
@@ -67,13 +69,14 @@ void synchronise_copies(const pg_entry::PgSettings& settings) {
   synchronise_copies(settings);
 
   for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
-  std::vector<char*> arguments;
-  arguments.push_back(settings.brevix.data());
+  std::vector<const char*> arguments;
+  arguments.push_back(settings.brevix.c_str());
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   arguments.push_back(nullptr);
-  execv(settings.brevix.c_str(), arguments.data());
-  platform::error_printf("brevix PG entry: cannot start %s\n", settings.brevix.c_str());
-  platform::end_run(0);
+  // The turn starts from what a brevix process of its own would know: nothing the sync
+  // looked up carries over.
+  platform::forget_found_directories();
+  server::run_brevix_process(argc, arguments.data());
 }
 
 }  // namespace
