@@ -57,7 +57,7 @@ class RefreshDuringDialogues : public ::testing::Test {
     tree.dir().make_dir("served");
     ProgramRun server;
     server.argv = {PYTHON, std::string(SUITE_SOURCE_DIR) + "/tests/samapi_refresh/licence_server.py",
-                   tree.dir().at("served"), tree.dir().at("server.port"), tree.dir().at("server.log")};
+                   tree.dir().at("served"), "--port-file", tree.dir().at("server.port")};
     server_pid = start_program(server);
     for (int wait = 0; wait < 100 && !tree.dir().exists("server.port"); ++wait) usleep(100000);
     ASSERT_TRUE(tree.dir().exists("server.port"));

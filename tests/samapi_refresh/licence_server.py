@@ -1,20 +1,31 @@
 #!/usr/bin/env python3
-"""Serves the files of one directory over HTTP (or HTTPS) on 127.0.0.1 for the refresh
-tests, as the licence publishers do: ETag and Last-Modified, 304 for a matching
-If-None-Match. A file named in ROOT/.cut is sent with its full Content-Length but only
-half its bytes before the connection closes; one named in ROOT/.stall sends half and
-then nothing more. Each request is logged as "PATH STATUS BYTES" to the log file.
+"""Serves the files of one directory over HTTP (or HTTPS) on 127.0.0.1, as the licence
+publishers do: ETag and Last-Modified on every file, 304 for a matching If-None-Match
+or an If-Modified-Since not older than the file. Any test may run it; it needs nothing
+but Python 3 and the directory it is given, for example the output of
+`samapi generate --zip --daily mon:20 DIR`.
 
-usage: licence_server.py ROOT PORT_FILE LOG_FILE [CERT KEY]
+usage: licence_server.py ROOT [--port-file FILE] [--log FILE] [--cert CERT --key KEY]
+
+Once it listens it prints its port on a line of its own on standard output and, with
+--port-file, writes it to FILE (renamed into place, so a reader never sees half).
+--log appends "PATH STATUS BYTES" for each request. With --cert and --key it speaks
+TLS only. It runs until killed.
+
+Faults are asked for by name lists in ROOT, read at each request: a file named in
+ROOT/.cut is sent with its full Content-Length but only half its bytes before the
+connection closes; one named in ROOT/.stall sends half and then nothing for 30 s; one
+named in ROOT/.no-etag is served without an ETag (Last-Modified only).
 """
 import hashlib
 import http.server
 import os
+import argparse
 import socketserver
 import ssl
 import sys
 import time
-from email.utils import formatdate
+from email.utils import formatdate, parsedate_to_datetime
 
 
 def names_in(path):
@@ -30,8 +41,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def record(self, status, sent):
-        with open(self.server.log_file, "a") as log:
-            log.write("%s %d %d\n" % (self.path, status, sent))
+        if self.server.log_file:
+            with open(self.server.log_file, "a") as log:
+                log.write("%s %d %d\n" % (self.path, status, sent))
+
+    def unchanged(self, etag, modified):
+        if etag is not None and "If-None-Match" in self.headers:
+            return self.headers["If-None-Match"] == etag
+        since = self.headers.get("If-Modified-Since")
+        if since is None:
+            return False
+        try:
+            return int(modified) <= parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError):
+            return False
+
+    def listed(self, control, name):
+        return name in names_in(os.path.join(self.server.root, control))
 
     def do_GET(self):
         name = os.path.basename(self.path)
@@ -42,26 +68,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(path, "rb") as served:
             body = served.read()
-        etag = '"%s"' % hashlib.sha1(body).hexdigest()[:16]
-        if self.headers.get("If-None-Match") == etag:
+        modified = os.path.getmtime(path)
+        etag = None if self.listed(".no-etag", name) else '"%s"' % hashlib.sha1(body).hexdigest()[:16]
+        if self.unchanged(etag, modified):
             self.send_response(304)
-            self.send_header("ETag", etag)
+            if etag is not None:
+                self.send_header("ETag", etag)
             self.end_headers()
             self.record(304, 0)
             return
         self.send_response(200)
         self.send_header("Content-Type", "application/zip")
         self.send_header("Content-Length", str(len(body)))
-        self.send_header("ETag", etag)
-        self.send_header("Last-Modified", formatdate(os.path.getmtime(path), usegmt=True))
+        if etag is not None:
+            self.send_header("ETag", etag)
+        self.send_header("Last-Modified", formatdate(modified, usegmt=True))
         self.end_headers()
-        if name in names_in(os.path.join(self.server.root, ".cut")):
+        if self.listed(".cut", name):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
             self.close_connection = True
             self.record(200, len(body) // 2)
             return
-        if name in names_in(os.path.join(self.server.root, ".stall")):
+        if self.listed(".stall", name):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
             self.record(200, len(body) // 2)
@@ -76,16 +105,27 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
-    root, port_file, log_file = sys.argv[1:4]
+    parser = argparse.ArgumentParser(description="Serves ROOT's files on 127.0.0.1.")
+    parser.add_argument("root")
+    parser.add_argument("--port-file")
+    parser.add_argument("--log")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    options = parser.parse_args()
+    if (options.cert is None) != (options.key is None):
+        parser.error("--cert and --key go together")
     server = Server(("127.0.0.1", 0), Handler)
-    server.root, server.log_file = root, log_file
-    if len(sys.argv) == 6:
+    server.root, server.log_file = options.root, options.log
+    if options.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[4], sys.argv[5])
+        context.load_cert_chain(options.cert, options.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    with open(port_file + ".tmp", "w") as port:
-        port.write(str(server.server_address[1]))
-    os.rename(port_file + ".tmp", port_file)
+    port = str(server.server_address[1])
+    if options.port_file:
+        with open(options.port_file + ".tmp", "w") as port_file:
+            port_file.write(port)
+        os.rename(options.port_file + ".tmp", options.port_file)
+    print(port, flush=True)
     server.serve_forever()
 
 

@@ -47,6 +47,19 @@ expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: unchanged on the serv
 refresh 0 --settings "$settings"
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
 grep -q " 200 " "$work/http.log" && fail "an unchanged server was downloaded from again: $(cat "$work/http.log")"
+
+# A server that sends Last-Modified and no ETag: with an empty cache everything is
+# fetched once, and the next refresh asks with If-Modified-Since and gets no body.
+(cd "$srv" && ls) > "$srv/.no-etag"
+touch -d "2025-12-16 08:00:00 UTC" "$srv"/*.zip
+rm -rf "$work/cache"
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
+: > "$work/http.log"
+refresh 0 --settings "$settings"
+grep -q " 200 " "$work/http.log" && fail "Last-Modified alone did not spare a download: $(cat "$work/http.log")"
+[ "$(grep -c " 304 " "$work/http.log")" -eq 9 ] || fail "not every file was asked for conditionally: $(cat "$work/http.log")"
+rm "$srv/.no-etag"
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": current, nothing newer than the live release; licences of 2025-12-16,"
 
@@ -72,8 +85,19 @@ PY
 size=$(wc -c < "$work/gen/w1/l_amat.zip")
 head -c $((size / 2)) "$work/gen/w1/l_amat.zip" > "$work/truncated.zip"
 
-# case | weekly served | extra settings | what the refusal says
-while IFS='|' read -r case weekly extra says; do
+# korvel exits 0 on several of its failures, so the stage's zip index is judged by
+# itself. Two stand-ins beside a copy of samapi show it: one that writes nothing, and
+# one that leaves the live release's index, whose stamp is not the stage's.
+for korvel in silent stale; do
+  mkdir -p "$work/korvel-$korvel"
+  cp "$bin/samapi" "$work/korvel-$korvel/samapi"
+done
+printf '#!/bin/sh\nexit 0\n' > "$work/korvel-silent/korvel"
+printf '#!/bin/sh\ncp "%s/sam/TROQZIP.DAT" .\n' "$work" > "$work/korvel-stale/korvel"
+chmod +x "$work/korvel-silent/korvel" "$work/korvel-stale/korvel"
+
+# case | weekly served | korvel | extra settings | what the refusal says
+while IFS='|' read -r case weekly korvel extra says; do
   [ -n "$case" ] || continue
   rm -f "$srv/.cut" "$srv/.stall"
   case $weekly in
@@ -81,18 +105,23 @@ while IFS='|' read -r case weekly extra says; do
     *) cp "$weekly" "$srv/l_amat.zip" ;;
   esac
   write_settings "$settings" "http://127.0.0.1:$http_port" $extra
+  samapi_program=$bin/samapi
+  [ -z "$korvel" ] || samapi_program=$work/korvel-$korvel/samapi
   refresh 1 --settings "$settings"
+  samapi_program=
   expect_in "$work/refresh.err" "$says"
   expect_in "$work/refresh.err" "; $work/sam stays \"ULS 2025-12-14+2\""
   [ "$(live_snapshot)" = "$before" ] || fail "$case: the live release changed"
   [ ! -e "$work/sam.stage" ] || fail "$case: the stage was left behind"
 done << EOF
-truncated weekly|$work/truncated.zip||l_amat.zip is not a sound zip archive
-corrupt archive|$work/corrupt.zip||fails its integrity check
-half the records|$work/gen/half/l_amat.zip||refused: the new release keeps 917 of the live release's 1781 records
-rows rejected|$work/rejecting.zip||rows read were rejected (more than 1 %)
-cut mid-download|cut||cannot download l_amat.zip
-server stalls|stall|TIMEOUT_SECONDS=1|cannot download l_amat.zip
+truncated weekly|$work/truncated.zip|||l_amat.zip is not a sound zip archive
+corrupt archive|$work/corrupt.zip|||fails its integrity check
+half the records|$work/gen/half/l_amat.zip|||refused: the new release keeps 917 of the live release's 1781 records
+rows rejected|$work/rejecting.zip|||rows read were rejected (more than 1 %)
+korvel writes nothing|$work/gen/half/l_amat.zip|silent|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
+korvel leaves another index|$work/gen/half/l_amat.zip|stale|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
+cut mid-download|cut|||cannot download l_amat.zip
+server stalls|stall||TIMEOUT_SECONDS=1|cannot download l_amat.zip
 EOF
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
@@ -122,7 +151,7 @@ openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$tls/server.k
 printf 'subjectAltName=IP:127.0.0.1\n' > "$tls/san.ext"
 openssl x509 -req -in "$tls/server.csr" -CA "$tls/good-ca.pem" -CAkey "$tls/good-ca.key" -CAcreateserial \
   -days 2 -extfile "$tls/san.ext" -out "$tls/server.pem" 2> /dev/null
-start_server https "$srv" "$tls/server.pem" "$tls/server.key"
+start_server https "$srv" --cert "$tls/server.pem" --key "$tls/server.key"
 rm -rf "$work/sam" "$work/cache" "$work/sam.last-refresh"
 : > "$work/registry"
 for ca_file in "$tls/other-ca.pem" ""; do

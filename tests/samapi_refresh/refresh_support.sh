@@ -17,11 +17,11 @@ fail() {
   exit 1
 }
 
-# start_server NAME ROOT [CERT KEY]: serves ROOT; sets ${NAME}_port.
+# start_server NAME ROOT [--cert CERT --key KEY]: serves ROOT; sets ${NAME}_port.
 start_server() {
   name=$1 root=$2
   shift 2
-  python3 "$here/licence_server.py" "$root" "$work/$name.port" "$work/$name.log" "$@" &
+  python3 "$here/licence_server.py" "$root" --port-file "$work/$name.port" --log "$work/$name.log" "$@" > /dev/null &
   server_pids="$server_pids $!"
   tries=0
   while [ ! -s "$work/$name.port" ]; do
@@ -49,13 +49,13 @@ write_settings() {
   } > "$file"
 }
 
-# refresh EXPECTED_EXIT ARGS...: runs samapi refresh; its standard error is in
-# $work/refresh.err afterwards.
+# refresh EXPECTED_EXIT ARGS...: runs samapi refresh ($samapi_program when set); its
+# standard error is in $work/refresh.err afterwards.
 refresh() {
   expected=$1
   shift
   status=0
-  "$bin/samapi" refresh "$@" > "$work/refresh.out" 2> "$work/refresh.err" || status=$?
+  "${samapi_program:-$bin/samapi}" refresh "$@" > "$work/refresh.out" 2> "$work/refresh.err" || status=$?
   [ "$status" -eq "$expected" ] || {
     cat "$work/refresh.out" "$work/refresh.err" >&2
     fail "samapi refresh $* exited $status, expected $expected"
