@@ -33,6 +33,7 @@ grep -qx 'ListenStream=127.0.0.1:63010' "$SOCKET" && grep -qx 'Accept=yes' "$SOC
 S=$(mktemp -d /tmp/nodecheckXXXXXX)
 INETD_PID=""
 IMPORTED=""
+SAM_MODE=""
 MADE_REGISTRY_DIR=""
 OWNER=$(stat -c %u:%g "$SESSION_DIR")
 # The callbook registry, in its place and its former one, put back as it was.
@@ -49,7 +50,12 @@ cleanup() {
     rm -rf -- "$made"
   done
   chown -R "$OWNER" "$SESSION_DIR"
-  if [ -n "$IMPORTED" ]; then rm -rf -- "$SAM"; fi
+  if [ -n "$IMPORTED" ]; then
+    rm -rf -- "$SAM"
+    if [ -n "$SAM_MODE" ]; then
+      mkdir "$SAM" && chmod "${SAM_MODE%%:*}" "$SAM" && chown "${SAM_MODE#*:}" "$SAM"
+    fi
+  fi
   for n in 0 1; do
     if [ -e "$S/registry.$n" ]; then cp -a "$S/registry.$n" "${REGISTRIES[$n]}"; else rm -f -- "${REGISTRIES[$n]}"; fi
   done
@@ -60,7 +66,10 @@ trap cleanup EXIT
 
 # The callbook, as the guide loads it, when the installation has none yet.
 if [ ! -e "$SAM/samdb1.dat" ]; then
-  [ ! -e "$SAM" ] || { echo "FAIL: $SAM holds no callbook but is there"; exit 1; }
+  if [ -d "$SAM" ]; then
+    [ -z "$(ls -A "$SAM")" ] || { echo "FAIL: $SAM holds files but no callbook"; ls -la "$SAM"; exit 1; }
+    SAM_MODE=$(stat -c %a:%u:%g "$SAM")
+  fi
   IMPORTED=yes
   python3 "$SRC/tests/fbb_e2e/make_uls.py" "$S/uls"
   samapi import --uls "$S/uls" --release "CHECK 2026-12-20" "$SAM" >"$S/import.log" 2>&1 \
