@@ -51,9 +51,7 @@ session::SessionSettings load_settings(const session::SessionOptions& options) {
   return settings;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[noreturn]] void run(int argc, char** argv) {
   // A user who drops the connection must not end the session in the middle of a write
   // of the user file; the next read notices that the user has gone.
   signal(SIGPIPE, SIG_IGN);
@@ -85,4 +83,14 @@ int main(int argc, char** argv) {
     platform::end_run(session::EXIT_FAILED);
   }
   platform::end_run(session::hold_session(settings, connection, callsign, record));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    run(argc, argv);
+  } catch (...) {
+    platform::end_run_after_exception("brevix-session", session::EXIT_FAILED);
+  }
 }
