@@ -74,7 +74,8 @@ int read_settings_file(const std::string& path, const char* who, const std::func
       ok = 0;
     } else {
       std::vector<std::string> words;
-      bool parsed = split_words(line, words);
+      // A NUL byte would cut a value where the program given it reads it.
+      bool parsed = line.find('\0') == std::string_view::npos && split_words(line, words);
       bool exported = parsed && !words.empty() && words[0] == "export";
       for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) {
         Setting setting;
@@ -94,8 +95,7 @@ int read_settings_file(const std::string& path, const char* who, const std::func
   // A line is taken whole or not at all: the tail of a long line read as a line of its
   // own could be an assignment hidden behind a comment.
   char buffer[1024];
-  while (file->read_line(buffer, sizeof buffer)) {
-    const std::size_t piece = std::char_traits<char>::length(buffer);
+  while (const std::size_t piece = file->read_line(buffer, sizeof buffer)) {
     if (whole.size() + piece > MAX_SETTINGS_LINE + 1) too_long = true;
     if (!too_long) whole.append(buffer, piece);
     if (buffer[piece - 1] == '\n') take_line();

@@ -78,8 +78,8 @@ int DosFile::next_text_byte() {
   return c;
 }
 
-bool DosFile::read_line(char* buffer, std::size_t size) {
-  if (stream_ == nullptr || size < 2) return false;
+std::size_t DosFile::read_line(char* buffer, std::size_t size) {
+  if (stream_ == nullptr || size < 2) return 0;
   std::size_t count = 0;
   while (count + 1 < size) {
     int c = text_ ? next_text_byte() : getc_unlocked(stream_);
@@ -87,9 +87,9 @@ bool DosFile::read_line(char* buffer, std::size_t size) {
     buffer[count++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  if (count == 0) return false;
+  if (count == 0) return 0;
   buffer[count] = '\0';
-  return true;
+  return count;
 }
 
 std::size_t DosFile::read(void* buffer, std::size_t size) {

@@ -34,9 +34,10 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   // As fgets: reads at most size - 1 bytes into buffer, stopping after a line feed,
-  // and terminates them. Returns false, leaving buffer unchanged, when the end of the
-  // file comes before any byte. size must be at least 2.
-  bool read_line(char* buffer, std::size_t size);
+  // and terminates them. Returns how many bytes it read, NUL bytes among them counted,
+  // so that a caller can find the line feed after one; 0, leaving buffer unchanged,
+  // when the end of the file comes before any byte. size must be at least 2.
+  std::size_t read_line(char* buffer, std::size_t size);
 
   // Reads up to size bytes; returns how many came.
   std::size_t read(void* buffer, std::size_t size);

@@ -31,18 +31,19 @@ TEST(PgSettings, AssignmentsQuotesCommentsAndExports) {
 }
 
 TEST(PgSettings, LinesThatAreNoAssignmentAreReportedAndTheRestTaken) {
-  const struct {
-    const char* line;
-  } refused[] = {{"FBBSYNC /usr/bin/fbbsync\n"}, {"=value\n"}, {"9LIVES=1\n"}, {"SYSDIR='/open\n"}, {"export\n"},
-                 {"echo $(id)\n"}};
-  for (const auto& c : refused) {
+  // A NUL byte would cut the value where it is used: BREVIX=/usr/bin/x\0... would start /usr/bin/x.
+  const std::string refused[] = {"FBBSYNC /usr/bin/fbbsync\n", "=value\n", "9LIVES=1\n", "SYSDIR='/open\n", "export\n",
+                                 "echo $(id)\n", std::string("BREVIX=/usr/bin/x\0/usr/lib/brevix/pg/brevix\n", 44),
+                                 std::string("\0BREVIX=/x\n", 11)};
+  for (const std::string& line : refused) {
     test_support::ScratchDir scratch;
-    scratch.write("brevix.conf", std::string(c.line) + "TAVOLD=/opt/tavold\n");
+    scratch.write("brevix.conf", line + "TAVOLD=/opt/tavold\n");
     pg_entry::PgSettings settings;
     platform::ConsoleCapture capture;
-    EXPECT_EQ(pg_entry::read_pg_settings(scratch.at("brevix.conf"), settings), 0) << c.line;
-    EXPECT_NE(capture.errors().find("line 1 is no NAME=value assignment"), std::string::npos) << c.line;
-    EXPECT_EQ(settings.tavold, "/opt/tavold") << c.line;
+    EXPECT_EQ(pg_entry::read_pg_settings(scratch.at("brevix.conf"), settings), 0) << line;
+    EXPECT_NE(capture.errors().find("line 1 is no NAME=value assignment"), std::string::npos) << line;
+    EXPECT_EQ(settings.brevix, "/usr/lib/brevix/pg/brevix") << line;
+    EXPECT_EQ(settings.tavold, "/opt/tavold") << line;
   }
 }
 

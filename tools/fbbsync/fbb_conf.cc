@@ -48,8 +48,8 @@ int read_fbb_settings(const std::string& path, FbbSettings& settings) {
   if (!file) return 0;
   char piece[1024];
   std::string line;
-  while (file->read_line(piece, sizeof piece)) {
-    line += piece;
+  while (const std::size_t length = file->read_line(piece, sizeof piece)) {
+    line.append(piece, length);
     if (line.back() != '\n') continue;
     const std::string text = trimmed(line);
     line.clear();
