@@ -1,4 +1,4 @@
-// Starts a program with posix_spawn, drains its standard output through a pipe as the
+// Starts a program as a child process, drains its standard output through a pipe as the
 // BBS does, and measures the wall time from the start to the end of the wait, and the
 // program's peak resident memory.
 #pragma once

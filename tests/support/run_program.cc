@@ -1,17 +1,14 @@
-// Process runner for black-box tests, built on fork and exec with pipes.
+// Process runner for black-box tests: the program started as a child process with its
+// three standard streams on pipes, fed and drained together.
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
+
+#include "platform/child_process.h"
 
 namespace test_support {
 
@@ -19,75 +16,42 @@ namespace {
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// The environment of the child: the test's own with the run's changes. Built before
-// the fork, because a test that runs programs from several threads may fork while
-// another thread holds the allocator's lock, and the child may then call nothing that
-// allocates before it execs.
-std::vector<std::string> child_environment(const ProgramRun& run) {
-  std::map<std::string, std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::size_t equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : run.environment) {
-    if (value) variables[name] = *value;
-    else variables.erase(name);
-  }
-  std::vector<std::string> lines;
-  for (const auto& [name, value] : variables) lines.push_back(name + "=" + value);
-  return lines;
-}
-
-std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 }  // namespace
 
 ProgramResult run_program(const ProgramRun& run) {
-  const std::vector<std::string> environment = child_environment(run);
-  const std::vector<char*> envp = pointers_to(environment);
-  const std::vector<char*> args = pointers_to(run.argv);
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(127);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
+  platform::ChildCommand command;
+  command.argv = run.argv;
+  command.working_directory = run.working_directory;
+  command.environment = platform::environment_with({run.environment.begin(), run.environment.end()});
+  command.input = command.output = command.errors = platform::ChildStream::pipe;
+  platform::ChildProcess child;
+  if (child.start(command) != 0) {
+    // As a shell reports a program it cannot run.
+    ProgramResult not_run;
+    not_run.exit_code = 127;
+    return not_run;
   }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  set_nonblocking(in_pipe[1]);
-  set_nonblocking(out_pipe[0]);
-  set_nonblocking(err_pipe[0]);
+  int in_fd = child.input_fd();
+  const int out_fd = child.output_fd();
+  const int err_fd = child.errors_fd();
+  set_nonblocking(in_fd);
+  set_nonblocking(out_fd);
+  set_nonblocking(err_fd);
 
   ProgramResult result;
   std::size_t written = 0;
   if (run.standard_input.empty()) {
-    close(in_pipe[1]);
-    in_pipe[1] = -1;
+    child.close_input();
+    in_fd = -1;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
-    pollfd fds[3] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
-                     {err_open ? err_pipe[0] : -1, POLLIN, 0},
-                     {in_pipe[1], POLLOUT, 0}};
+    pollfd fds[3] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}, {in_fd, POLLOUT, 0}};
     int remaining_ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     if (remaining_ms <= 0) {
-      kill(pid, SIGKILL);
+      child.kill_now();
       break;
     }
     if (poll(fds, 3, remaining_ms) < 0) continue;
@@ -98,21 +62,19 @@ ProgramResult run_program(const ProgramRun& run) {
       if (n > 0) (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
       else if (n == 0) (i == 0 ? out_open : err_open) = false;
     }
-    if (in_pipe[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t n = write(in_pipe[1], run.standard_input.data() + written, run.standard_input.size() - written);
+    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t n = write(in_fd, run.standard_input.data() + written, run.standard_input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
       if (n < 0 || written == run.standard_input.size()) {
-        close(in_pipe[1]);
-        in_pipe[1] = -1;
+        child.close_input();
+        in_fd = -1;
       }
     }
   }
-  if (in_pipe[1] >= 0) close(in_pipe[1]);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  child.close_input();
+  child.close_output();
+  child.close_errors();
+  result.exit_code = child.wait();
   return result;
 }
 

@@ -1,0 +1,77 @@
+// Starting another program as a child process, with posix_spawn: the arguments go
+// straight into its argument vector (never through a shell), and the parent's memory is
+// shared with the child until the exec instead of copied, so a parent with a large heap
+// or several threads starts a child as cheaply and safely as a small one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Where one of the child's standard streams goes.
+enum class ChildStream {
+  inherit,  // the parent's own
+  null,     // /dev/null
+  pipe,     // a pipe whose other end the parent holds
+};
+
+struct ChildCommand {
+  std::vector<std::string> argv;  // argv[0] is the path executed, as the child's directory sees it
+  std::string working_directory;  // empty: the parent's
+  // The whole environment, "NAME=value"; none: the parent's.
+  std::optional<std::vector<std::string>> environment;
+  ChildStream input = ChildStream::inherit;
+  ChildStream output = ChildStream::inherit;
+  ChildStream errors = ChildStream::inherit;
+  // A parent that ignores SIGPIPE would hand that on; most programs expect the default.
+  bool default_sigpipe = false;
+};
+
+// A started child. The parent's pipe ends are closed when the child is destroyed or
+// the pipe is closed through close_input/close_output/close_errors.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  // Starts the command; 0, or the error number of the failed start (a missing or
+  // unrunnable program included).
+  int start(const ChildCommand& command);
+
+  // The parent's ends of the pipes asked for; -1 otherwise.
+  int input_fd() const { return input_fd_; }
+  int output_fd() const { return output_fd_; }
+  int errors_fd() const { return errors_fd_; }
+  void close_input();
+  void close_output();
+  void close_errors();
+
+  void kill_now();
+
+  // Waits for the child's end: its exit code, or -1 when a signal ended it.
+  int wait();
+
+  // After wait: the largest resident set the child reached, in KiB.
+  long peak_resident_kib() const { return peak_resident_kib_; }
+
+ private:
+  pid_t pid_ = -1;
+  long peak_resident_kib_ = 0;
+  int input_fd_ = -1;
+  int output_fd_ = -1;
+  int errors_fd_ = -1;
+};
+
+// The parent's environment with the changes made, in its order: a value sets or adds
+// the variable, none removes it.
+std::vector<std::string> environment_with(
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& changes);
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// Children started through the platform seam: their streams, directory, environment,
+// exit codes, and the programs that cannot be started.
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+platform::ChildCommand shell(const std::string& script) {
+  platform::ChildCommand command;
+  command.argv = {"/bin/sh", "-c", script};
+  command.output = platform::ChildStream::pipe;
+  return command;
+}
+
+TEST(ChildProcess, StreamsDirectoryEnvironmentAndExitCode) {
+  test_support::ScratchDir scratch;
+  scratch.write("here.txt", "");
+  struct Case {
+    const char* name;
+    platform::ChildCommand command;
+    std::string input;
+    std::string output;
+    std::string errors;
+    int exit_code;
+  };
+  platform::ChildCommand in_directory = shell("ls; exit 3");
+  in_directory.working_directory = scratch.path();
+  platform::ChildCommand own_environment = shell("echo \"$ONLY|$HOME\"");
+  own_environment.environment = std::vector<std::string>{"ONLY=this"};
+  platform::ChildCommand piped = shell("cat; echo oops >&2");
+  piped.input = piped.errors = platform::ChildStream::pipe;
+  platform::ChildCommand from_null = shell("wc -c; echo gone >&2");
+  from_null.input = from_null.errors = platform::ChildStream::null;
+  Case cases[] = {
+      {"working directory", in_directory, "", "here.txt\n", "", 3},
+      {"whole environment", own_environment, "", "this|\n", "", 0},
+      {"three pipes", piped, "line one\nline two\n", "line one\nline two\n", "oops\n", 0},
+      {"null device", from_null, "", "0\n", "", 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ChildProcess child;
+    ASSERT_EQ(child.start(c.command), 0);
+    if (child.input_fd() >= 0) {
+      ASSERT_EQ(write(child.input_fd(), c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+      child.close_input();
+    }
+    EXPECT_EQ(read_all(child.output_fd()), c.output);
+    if (child.errors_fd() >= 0) {
+      EXPECT_EQ(read_all(child.errors_fd()), c.errors);
+    }
+    EXPECT_EQ(child.wait(), c.exit_code);
+    EXPECT_GT(child.peak_resident_kib(), 0);
+  }
+}
+
+TEST(ChildProcess, ProgramsThatCannotStartAreRefusedAtTheStart) {
+  test_support::ScratchDir scratch;
+  scratch.write("not-executable", "#!/bin/sh\nexit 0\n");
+  for (const std::string& path : {scratch.at("missing"), scratch.at("not-executable")}) {
+    SCOPED_TRACE(path);
+    platform::ChildCommand command;
+    command.argv = {path};
+    command.output = platform::ChildStream::pipe;
+    platform::ChildProcess child;
+    EXPECT_NE(child.start(command), 0);
+    EXPECT_EQ(child.output_fd(), -1);
+    EXPECT_EQ(child.wait(), -1);
+  }
+  platform::ChildCommand nowhere = shell("exit 0");
+  nowhere.working_directory = scratch.at("no/such/directory");
+  platform::ChildProcess child;
+  EXPECT_EQ(child.start(nowhere), ENOENT);
+}
+
+TEST(ChildProcess, ASignalEndIsMinusOneAndSigpipeCanBeReset) {
+  platform::ChildProcess killed;
+  platform::ChildCommand sleeper = shell("exec sleep 30");
+  ASSERT_EQ(killed.start(sleeper), 0);
+  killed.kill_now();
+  EXPECT_EQ(killed.wait(), -1);
+
+  // A parent that ignores SIGPIPE hands that on unless the child asks for the default.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (bool reset : {false, true}) {
+    platform::ChildCommand command = shell("exec awk '/^SigIgn/ {print $2}' /proc/self/status");
+    command.default_sigpipe = reset;
+    platform::ChildProcess child;
+    ASSERT_EQ(child.start(command), 0);
+    const unsigned long ignored = std::strtoul(read_all(child.output_fd()).c_str(), nullptr, 16);
+    EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1u, reset ? 0u : 1u) << "reset " << reset;
+    child.wait();
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST(ChildEnvironment, ChangesApplyInPlaceAndNewOnesFollow) {
+  setenv("CHILD_TEST_KEPT", "1", 1);
+  setenv("CHILD_TEST_CHANGED", "old", 1);
+  setenv("CHILD_TEST_REMOVED", "x", 1);
+  const std::vector<std::string> environment = platform::environment_with(
+      {{"CHILD_TEST_CHANGED", "new"}, {"CHILD_TEST_REMOVED", std::nullopt}, {"CHILD_TEST_ADDED", "a=b"}});
+  std::vector<std::string> ours;
+  for (const std::string& variable : environment) {
+    if (variable.rfind("CHILD_TEST_", 0) == 0) ours.push_back(variable);
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"CHILD_TEST_KEPT=1", "CHILD_TEST_CHANGED=new", "CHILD_TEST_ADDED=a=b"}));
+  unsetenv("CHILD_TEST_KEPT");
+  unsetenv("CHILD_TEST_CHANGED");
+  unsetenv("CHILD_TEST_REMOVED");
+}
+
+}  // namespace
