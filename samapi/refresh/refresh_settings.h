@@ -22,6 +22,8 @@ struct RefreshSettings {
   std::string ca_file;       // empty: the system's certificate authorities
   int timeout_seconds = 60;  // to connect, and the longest stall of a transfer
   int retry_seconds = 30;    // the wait before the second try; doubled before the third
+
+  bool operator==(const RefreshSettings&) const = default;
 };
 
 // Reads the settings file over the defaults. A missing file at the default path leaves

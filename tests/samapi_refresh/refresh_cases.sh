@@ -111,6 +111,12 @@ while IFS='|' read -r case weekly korvel extra says; do
   samapi_program=
   expect_in "$work/refresh.err" "$says"
   expect_in "$work/refresh.err" "; $work/sam stays \"ULS 2025-12-14+2\""
+  # A cut download is tried again after RETRY_SECONDS, and once more after twice that.
+  if [ "$weekly" = cut ]; then
+    expect_in "$work/refresh.err" "  l_amat.zip: cut short after "
+    expect_in "$work/refresh.err" "; trying again in 1 s"
+    expect_in "$work/refresh.err" "; trying again in 2 s"
+  fi
   [ "$(live_snapshot)" = "$before" ] || fail "$case: the live release changed"
   [ ! -e "$work/sam.stage" ] || fail "$case: the stage was left behind"
 done << EOF
@@ -120,7 +126,7 @@ half the records|$work/gen/half/l_amat.zip|||refused: the new release keeps 917 
 rows rejected|$work/rejecting.zip|||rows read were rejected (more than 1 %)
 korvel writes nothing|$work/gen/half/l_amat.zip|silent|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
 korvel leaves another index|$work/gen/half/l_amat.zip|stale|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
-cut mid-download|cut|||cannot download l_amat.zip
+cut mid-download|cut||RETRY_SECONDS=1|cannot download l_amat.zip
 server stalls|stall||TIMEOUT_SECONDS=1|cannot download l_amat.zip
 EOF
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old

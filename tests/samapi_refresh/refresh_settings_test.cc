@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -53,6 +57,34 @@ TEST(RefreshSettings, AMissingDefaultFileLeavesTheDefaultsAndAMissingGivenFileIs
   EXPECT_TRUE(samapi::refresh::read_refresh_settings(dir.at("absent.conf"), false, settings, error));
   EXPECT_EQ(settings.live, "/var/lib/brevix/sam");
   EXPECT_FALSE(samapi::refresh::read_refresh_settings(dir.at("absent.conf"), true, settings, error));
+}
+
+// The shipped file shows every default as a commented line; with those lines taken in,
+// the settings must be exactly the built-in defaults, or the sysop is told a wrong one.
+TEST(RefreshSettings, TheShippedFileShowsTheBuiltInDefaults) {
+  const std::filesystem::path shipped = std::filesystem::path(SUITE_SOURCE_DIR) / "samapi/refresh/etc/refresh.conf";
+  std::ifstream in(shipped);
+  ASSERT_TRUE(in) << shipped;
+  std::string uncommented, line;
+  int keys = 0;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, std::regex("^#[A-Z_]+="))) {
+      line.erase(0, 1);
+      ++keys;
+    }
+    uncommented += line + "\n";
+  }
+  ASSERT_GT(keys, 0);
+  test_support::ScratchDir dir;
+  dir.write("refresh.conf", uncommented);
+  RefreshSettings settings;
+  settings.live = settings.cache = settings.ca_file = "changed";
+  settings.id = 1;
+  settings.min_kept_percent = settings.max_rejected_percent = settings.timeout_seconds = settings.retry_seconds = 7;
+  settings.uls_weekly_url = settings.uls_daily_url = settings.ised_url = "changed";
+  std::string error;
+  ASSERT_TRUE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << error;
+  EXPECT_TRUE(settings == RefreshSettings{});
 }
 
 }  // namespace
