@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""linbpq_client.py --port P --first-line CALL [LINE ...]
+"""linbpq_client.py --port P [--first-line CALL] [LINE ...]
 
 Plays the node's side of a connection as LinBPQ's applications interface does: it
 connects to 127.0.0.1:P, sends the user's callsign and CR, then each LINE with CR once
 the previous answer has ended in a prompt, and reads until the server closes. It prints
 the transcript as a user's terminal shows it: what came back with every CR made a line
 end, each line sent echoed after its prompt, and "<<< closed >>>" when the server
-closed. Escapes in --first-line (\\x00, \\r, ...) are sent as the bytes they name.
+closed. Escapes in --first-line (\\x00, \\r, ...) are sent as the bytes they name;
+without it nothing is sent, as from a node that connects and never gives the callsign.
 """
 import argparse, codecs, socket, sys, time
 
@@ -30,7 +31,7 @@ def read_answer(connection, deadline):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--first-line", required=True)
+    parser.add_argument("--first-line")
     parser.add_argument("--start-at", type=float, default=0, help="wait until this time before connecting")
     parser.add_argument("--every", type=float, default=0, help="pause before each line")
     parser.add_argument("--timeout", type=float, default=60)
@@ -40,8 +41,9 @@ def main():
         time.sleep(0.005)
     deadline = time.time() + options.timeout
     connection = socket.create_connection(("127.0.0.1", options.port), timeout=10)
-    first = codecs.decode(options.first_line, "unicode_escape").encode("latin-1")
-    connection.sendall(first + b"\r")
+    if options.first_line is not None:
+        first = codecs.decode(options.first_line, "unicode_escape").encode("latin-1")
+        connection.sendall(first + b"\r")
     received = b""
     transcript = []
     answer, closed = read_answer(connection, deadline)

@@ -163,6 +163,12 @@ done
 client --port "$QUICK_PORT" --first-line "N6ABC" >"$S/idle.txt"
 has "$S/idle.txt" $'Callbook > \nNo input for a while: the callbook session ends.\n\n<<< closed >>>' \
   "an idle session ends on the timeout"
+# A connection that never sends the callsign is ended by the idle timeout, without a
+# word and without a file.
+before=$(find "$S/session" "$S/state" | sort)
+client --port "$QUICK_PORT" >"$S/silent.txt"
+same "$S/silent.txt" <(printf '\n<<< closed >>>\n') "a connection without a callsign ends on the idle timeout"
+[ "$(find "$S/session" "$S/state" | sort)" = "$before" ] || fail "a connection without a callsign changed files"
 client --port "$QUICK_PORT" --first-line "N6ABC" --every 0.5 $(printf 'H %.0s' $(seq 30)) >"$S/limit.txt"
 has "$S/limit.txt" $'\nThe callbook session has reached its time limit.\n\n<<< closed >>>' \
   "a busy session ends at the session limit"

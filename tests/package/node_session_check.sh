@@ -29,6 +29,10 @@ done
 SOCKET=/lib/systemd/system/brevix-session.socket
 grep -qx 'ListenStream=127.0.0.1:63010' "$SOCKET" && grep -qx 'Accept=yes' "$SOCKET" \
   || { echo "FAIL: $SOCKET does not accept connections on 127.0.0.1:63010 one by one"; cat "$SOCKET"; exit 1; }
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify "$SOCKET" /lib/systemd/system/brevix-session@.service \
+    || { echo "FAIL: systemd-analyze refuses the shipped socket or its service"; exit 1; }
+fi
 
 S=$(mktemp -d /tmp/nodecheckXXXXXX)
 INETD_PID=""
