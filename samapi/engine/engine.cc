@@ -379,10 +379,9 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
       meta->last_position ? *meta->last_position : single_integer(raw, "SELECT max(position) FROM names").value_or(0);
   if (last_number != *count - 1 || last_position != *count) return nullptr;
 
-  // Pages are read through a memory map rather than a read call each: a request then
-  // costs no system call once its pages are in the page cache.
-  Statement map = prepare(raw, "PRAGMA mmap_size = 4294967296");
-  if (!map || sqlite3_step(map.get()) == SQLITE_ERROR) return nullptr;
+  // Pages are read with a read call each, not through a memory map of the database: a
+  // turn reads a dozen pages, fewer than the faults and the mapping's set-up and
+  // tear-down cost, and a walk of the whole callbook is no slower by reads.
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
