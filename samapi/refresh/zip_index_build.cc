@@ -1,19 +1,16 @@
-// The child's environment and arguments are built before the spawn; korvel's report of
-// its two passes goes to /dev/null, its errors to the refresh's standard error.
+// korvel runs in the stage with a registry of its own naming the stage under the id;
+// its report of its two passes goes to /dev/null, its errors to the refresh's standard error.
 #include "samapi/refresh/zip_index_build.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
-extern char** environ;
+#include "platform/child_process.h"
 
 namespace samapi::refresh {
 
@@ -50,33 +47,18 @@ bool run_zip_index_build(const std::string& stage, std::uint16_t id, const std::
     return false;
   }
 
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    if (!text.starts_with("SAMAPI=") && !text.starts_with("SAMAPI_REGISTRY=")) variables.emplace_back(text);
-  }
-  variables.push_back("SAMAPI=" + std::to_string(id));
-  variables.push_back("SAMAPI_REGISTRY=" + registry);
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  std::string program = korvel, argument = stage_path;
-  char* arguments[] = {program.data(), argument.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, stage_path.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  int spawned = posix_spawn(&child, korvel.c_str(), &actions, nullptr, arguments, environment.data());
-  posix_spawn_file_actions_destroy(&actions);
+  platform::ChildCommand command;
+  command.argv = {korvel, stage_path};
+  command.working_directory = stage_path;
+  command.environment =
+      platform::environment_with({{"SAMAPI", std::to_string(id)}, {"SAMAPI_REGISTRY", registry}});
+  command.output = platform::ChildStream::null;
+  platform::ChildProcess child;
+  int spawned = child.start(command);
   bool ran = spawned == 0;
   if (ran) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    ran = WIFEXITED(status);
-    if (!ran) error = "korvel was killed by signal " + std::to_string(WTERMSIG(status));
+    ran = child.wait() >= 0;
+    if (!ran) error = "korvel was ended by a signal";
   } else {
     error = "cannot run " + korvel + ": " + std::strerror(spawned);
   }
