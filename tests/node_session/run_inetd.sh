@@ -8,20 +8,12 @@ set -euo pipefail
 BIN=$(cd "${1:?usage: run_inetd.sh BIN_DIR SOURCE_DIR}" && pwd)
 SRC=$(cd "${2:?usage: run_inetd.sh BIN_DIR SOURCE_DIR}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
-INETD=/usr/sbin/inetd
+. "$HERE/private_inetd.sh"
 
 if [ ! -x "$INETD" ] || ! command -v ss >/dev/null; then
   echo "SKIP: inetd (Debian package openbsd-inetd) is not installed"; exit 77
 fi
-# inetd keeps its pid in /run/inetd.pid. A mount namespace of its own with a private
-# /run keeps the system's inetd, if one runs, untouched; without one the test runs only
-# where no system inetd does.
-PRIVATE_RUN=()
-if unshare -m true 2>/dev/null; then
-  PRIVATE_RUN=(unshare -m sh -c 'mount -t tmpfs none /run && exec "$0" "$@"')
-elif [ -e /run/inetd.pid ]; then
-  echo "SKIP: a system inetd runs and no private mount namespace can be made"; exit 77
-fi
+private_inetd_possible || { echo "SKIP: a system inetd runs and no private mount namespace can be made"; exit 77; }
 for program in brevix brevix-session korvel tavold samapi; do
   [ -x "$BIN/$program" ] || { echo "FAIL: $BIN/$program has not been built"; exit 1; }
 done
@@ -35,7 +27,6 @@ cleanup() {
   [ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$S"
 }
 trap cleanup EXIT
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # The callbook, loaded under id 153 in a registry of the test's own, with its zip index.
 python3 "$SRC/tests/fbb_e2e/make_uls.py" "$S/uls"
@@ -90,13 +81,7 @@ cat >"$S/inetd.conf" <<CONF
 127.0.0.1:$PORT stream tcp nowait $USER_NAME $BIN/brevix-session brevix-session --config $S/session.conf --call-from-first-line
 127.0.0.1:$QUICK_PORT stream tcp nowait $USER_NAME $BIN/brevix-session brevix-session --config $S/quick.conf --call-from-first-line
 CONF
-"${PRIVATE_RUN[@]}" "$INETD" -d -i "$S/inetd.conf" >"$S/inetd.log" 2>&1 &
-INETD_PID=$!
-for _ in $(seq 100); do
-  if ss -ltn | grep -q "127.0.0.1:$QUICK_PORT "; then break; fi
-  sleep 0.1
-done
-ss -ltn | grep -q "127.0.0.1:$QUICK_PORT " || { echo "FAIL: inetd does not listen"; cat "$S/inetd.log"; exit 1; }
+start_private_inetd "$S/inetd.conf" "$S/inetd.log" "$QUICK_PORT" || exit 1
 
 client() { python3 "$HERE/linbpq_client.py" "$@"; }
 failures=0

@@ -12,7 +12,7 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 SRC=$(cd "$HERE/../.." && pwd)
-INETD=/usr/sbin/inetd
+. "$SRC/tests/node_session/private_inetd.sh"
 SHIPPED_LINE=/usr/share/brevix/session/brevix-session.inetd
 SESSION_DIR=/var/lib/brevix/session
 SAM=/var/lib/brevix/sam
@@ -85,18 +85,12 @@ fi
 # The account of the shipped line owns the session's files, as the guide has it.
 chown -R nobody:nogroup "$SESSION_DIR"
 
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+PORT=$(free_port)
 grep -v '^#' "$SHIPPED_LINE" | sed "s/^127\.0\.0\.1:63010\b/127.0.0.1:$PORT/" >"$S/inetd.conf"
 grep -q "^127.0.0.1:$PORT[[:space:]].*[[:space:]]nobody[[:space:]]" "$S/inetd.conf" \
   || { echo "FAIL: the shipped inetd line is not for 127.0.0.1:63010 as nobody:"; cat "$SHIPPED_LINE"; exit 1; }
-# A private /run keeps the system's inetd, if one runs, and its pid file untouched.
-unshare -m sh -c 'mount -t tmpfs none /run && exec "$0" "$@"' "$INETD" -d -i "$S/inetd.conf" >"$S/inetd.log" 2>&1 &
-INETD_PID=$!
-for _ in $(seq 100); do
-  if ss -ltn | grep -q "127.0.0.1:$PORT "; then break; fi
-  sleep 0.1
-done
-ss -ltn | grep -q "127.0.0.1:$PORT " || { echo "FAIL: inetd does not listen"; cat "$S/inetd.log"; exit 1; }
+private_inetd_possible || { echo "SKIP: a system inetd runs and no private mount namespace can be made"; exit 77; }
+start_private_inetd "$S/inetd.conf" "$S/inetd.log" "$PORT" || exit 1
 
 python3 "$SRC/tests/node_session/linbpq_client.py" --port "$PORT" --first-line "K6TEN" "C" "K6TEN" "F" "H" "B" \
   >"$S/dialogue.txt"
