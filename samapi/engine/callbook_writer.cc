@@ -80,11 +80,12 @@ constexpr const char* STAGING_SQL =
 constexpr std::size_t NAME_AT = LAST_AT, NAME_SIZE = LAST_SIZE + FIRST_SIZE + INITIAL_SIZE;
 static_assert(FIRST_AT == LAST_AT + LAST_SIZE && INITIAL_AT == FIRST_AT + FIRST_SIZE);
 
-// 32 MiB of pages for the callbook and as much for the staging tables; SQLite's sorts
-// take the main cache's size as their memory too.
+// 32 MiB of pages for the callbook and 16 MiB for the staging tables. SQLite's sorts
+// take the main cache's size as their memory, and run in this thread: each helper
+// thread would hold another such buffer.
 constexpr const char* SETTINGS_SQL =
     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
-    "PRAGMA cache_size=-32768; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=2;";
+    "PRAGMA cache_size=-32768; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
 
 constexpr std::size_t DATE_FILE_BUFFER = 1 << 16;
 
@@ -188,7 +189,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
     host_directory_ = *directory;
     const std::string path = host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database database(raw);
     if (opened != SQLITE_OK) {
       error_ = "cannot create " + path;

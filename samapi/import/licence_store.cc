@@ -30,11 +30,12 @@ constexpr const char* STAGING =
     " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL, station TEXT NOT NULL);"
     "CREATE TEMP TABLE incomplete(usi INTEGER PRIMARY KEY);";
 
-// 16 MiB for the store itself (written in USI order, so it needs few pages at a time)
-// and 48 MiB for the staging tables, whose lookups go by USI too.
+// 8 MiB of pages for the store itself (written in USI order, so it needs few pages at a
+// time) and 16 MiB for the staging tables, whose lookups go by USI too. Sorts run in
+// this thread: each helper thread would hold a sort buffer of its own.
 constexpr const char* SETTINGS =
     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
-    "PRAGMA cache_size=-8192; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=2;";
+    "PRAGMA cache_size=-8192; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
 
 enum Query {
   INSERT_HEADER,
@@ -121,7 +122,7 @@ std::unique_ptr<LicenceStore> LicenceStore::create(const std::string& path, std:
   std::string host;
   if (!path.empty() && !host_path(path, host, error)) return nullptr;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<LicenceStore> store(new LicenceStore(raw, path.empty() ? "licence store" : path));
   if (rc != SQLITE_OK || !store->execute(SETTINGS) || !store->execute(SCHEMA) || !store->execute(STAGING) ||
       !store->execute("BEGIN;")) {
@@ -311,26 +312,11 @@ bool LicenceStore::add_canadian(const StationEntry& station, bool& replaced) {
   return true;
 }
 
-bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error) {
-  Statement query = prepare(database_,
-                            "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
-                            " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC");
-  if (!query) {
-    error = failure();
-    return false;
-  }
-  Licence l;
-  int rc;
-  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-    l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(query.get(), 0));
-    const std::string status = column_text(query.get(), 1);
-    l.status = status.empty() ? ' ' : status[0];
-    l.grant = sqlite3_column_int(query.get(), 2);
-    l.expiry = sqlite3_column_int(query.get(), 3);
-    l.last_action = sqlite3_column_int(query.get(), 4);
-    l.callsign = column_text(query.get(), 5);
-    l.packed = column_text(query.get(), 6);
-    each(l);
+bool LicenceStore::each_row(const char* sql, const std::function<void(sqlite3_stmt*)>& row, std::string& error) {
+  Statement query = prepare(database_, sql);
+  int rc = SQLITE_ERROR;
+  if (query) {
+    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) row(query.get());
   }
   if (rc != SQLITE_DONE) {
     error = failure();
@@ -339,40 +325,47 @@ bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licen
   return true;
 }
 
-bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error) {
-  Statement query = prepare(database_, "SELECT callsign, station FROM main.canadian_station ORDER BY callsign");
-  if (!query) {
-    error = failure();
-    return false;
-  }
+bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error) {
   Licence l;
-  int rc;
-  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-    l.callsign = column_text(query.get(), 0);
-    l.packed = column_text(query.get(), 1);
-    each(unpack_station(l));
-  }
-  if (rc != SQLITE_DONE) {
-    error = failure();
-    return false;
-  }
-  return true;
+  return each_row("SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
+                  " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC",
+                  [&](sqlite3_stmt* row) {
+                    l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(row, 0));
+                    const std::string status = column_text(row, 1);
+                    l.status = status.empty() ? ' ' : status[0];
+                    l.grant = sqlite3_column_int(row, 2);
+                    l.expiry = sqlite3_column_int(row, 3);
+                    l.last_action = sqlite3_column_int(row, 4);
+                    l.callsign = column_text(row, 5);
+                    l.packed = column_text(row, 6);
+                    each(l);
+                  },
+                  error);
+}
+
+bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error) {
+  Licence l;
+  return each_row("SELECT callsign, station FROM main.canadian_station ORDER BY callsign",
+                  [&](sqlite3_stmt* row) {
+                    l.callsign = column_text(row, 0);
+                    l.packed = column_text(row, 1);
+                    each(unpack_station(l));
+                  },
+                  error);
 }
 
 bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   Statement zip = prepare(database_, "INSERT OR REPLACE INTO main.zip_information VALUES(?,?)");
   Statement release = prepare(database_, "INSERT INTO main.release VALUES(?,?)");
-  if (!zip || !release) {
+  auto failed = [&] {
     error = failure();
     return false;
-  }
+  };
+  if (!zip || !release) return failed();
   for (const auto& [code, text] : zip_information_) {
     bind_text(zip.get(), 1, code);
     bind_text(zip.get(), 2, text);
-    if (!step_done(zip.get())) {
-      error = failure();
-      return false;
-    }
+    if (!step_done(zip.get())) return failed();
   }
   const std::pair<const char*, std::string> rows[] = {
       {"weekly_date", std::to_string(facts.weekly_date)},
@@ -382,28 +375,19 @@ bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   for (const auto& [key, value] : rows) {
     bind_text(release.get(), 1, key);
     bind_text(release.get(), 2, value);
-    if (!step_done(release.get())) {
-      error = failure();
-      return false;
-    }
+    if (!step_done(release.get())) return failed();
   }
   sqlite3_stmt* daily = statement(INSERT_DAILY_FILE);
   for (const AppliedDaily& applied : facts.dailies) {
     sqlite3_bind_int(daily, 1, applied.action_date);
     bind_text(daily, 2, applied.file);
-    if (!step_done(daily)) {
-      error = failure();
-      return false;
-    }
+    if (!step_done(daily)) return failed();
   }
   zip.reset();
   release.reset();
   for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
   statements_.clear();
-  if (!execute("COMMIT;")) {
-    error = failure();
-    return false;
-  }
+  if (!execute("COMMIT;")) return failed();
   const int closed = sqlite3_close(database_);
   database_ = nullptr;
   if (closed != SQLITE_OK) {

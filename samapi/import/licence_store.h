@@ -121,6 +121,8 @@ class LicenceStore {
  private:
   explicit LicenceStore(sqlite3* database, std::string path);
   bool execute(const char* sql);
+  // Steps the query through, each row to row; false with a message when it fails.
+  bool each_row(const char* sql, const std::function<void(sqlite3_stmt*)>& row, std::string& error);
   sqlite3_stmt* statement(int which);
 
   sqlite3* database_;
