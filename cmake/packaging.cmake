@@ -24,6 +24,16 @@ function(suite_install_state_dir)
   endforeach()
 endfunction()
 
+# The package installs under /usr whatever prefix the build was configured with (by
+# default /usr/local, for `cmake --install`): files that name an installed path are
+# configured with the package's.
+set(SUITE_PACKAGE_PREFIX /usr)
+function(suite_configure_for_package input output)
+  set(CMAKE_INSTALL_FULL_BINDIR ${SUITE_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR})
+  set(CMAKE_INSTALL_FULL_DATADIR ${SUITE_PACKAGE_PREFIX}/${CMAKE_INSTALL_DATADIR})
+  configure_file(${input} ${output} @ONLY)
+endfunction()
+
 # --- The programs the sysop runs.
 foreach(program brevix korvel tavold samapi pgrun fbbsync)
   if(TARGET ${program})
@@ -54,9 +64,9 @@ suite_install_state_dir(/var/lib/samapi)
 # for systems without systemd. The service and the cron line name samapi where it is
 # installed; downloads are kept in the cache between runs.
 set(SUITE_REFRESH_FILES ${PROJECT_SOURCE_DIR}/samapi/refresh)
-configure_file(${SUITE_REFRESH_FILES}/systemd/brevix-refresh.service.in ${CMAKE_BINARY_DIR}/refresh/brevix-refresh.service
-               @ONLY)
-configure_file(${SUITE_REFRESH_FILES}/etc/cron.d-brevix.in ${CMAKE_BINARY_DIR}/refresh/cron.d/${SUITE_PACKAGE} @ONLY)
+suite_configure_for_package(${SUITE_REFRESH_FILES}/systemd/brevix-refresh.service.in
+                            ${CMAKE_BINARY_DIR}/refresh/brevix-refresh.service)
+suite_configure_for_package(${SUITE_REFRESH_FILES}/etc/cron.d-brevix.in ${CMAKE_BINARY_DIR}/refresh/cron.d/${SUITE_PACKAGE})
 suite_install_conffile(/etc/${SUITE_PACKAGE} ${SUITE_REFRESH_FILES}/etc/refresh.conf)
 suite_install_conffile(/etc/cron.d ${CMAKE_BINARY_DIR}/refresh/cron.d/${SUITE_PACKAGE})
 install(FILES ${CMAKE_BINARY_DIR}/refresh/brevix-refresh.service ${SUITE_REFRESH_FILES}/systemd/brevix-refresh.timer
@@ -122,6 +132,7 @@ file(STRINGS ${SUITE_PACKAGING_DIR}/changelog SUITE_CHANGELOG_HEAD LIMIT_COUNT 1
 string(REGEX REPLACE "^[^(]*\\(([^)]*)\\).*$" "\\1" SUITE_PACKAGE_VERSION "${SUITE_CHANGELOG_HEAD}")
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${SUITE_PACKAGE_PREFIX})
 set(CPACK_PACKAGE_NAME ${SUITE_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${SUITE_PACKAGE_VERSION})
 set(CPACK_PACKAGE_CONTACT "Brevix maintainers <brevix@lists.example.net>")

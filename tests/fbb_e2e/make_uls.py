@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""make_uls.py DIR : writes EN.dat, AM.dat and HD.dat of a few fictitious stations in
-the FCC ULS layouts (pipe-separated, CR LF), for the end-to-end test's callbook."""
+"""make_uls.py DIR [MM/DD/YYYY] : writes EN.dat, AM.dat and HD.dat of a few fictitious
+stations in the FCC ULS layouts (pipe-separated, CR LF), for the end-to-end tests'
+callbooks. The date, when given, is every licence's last action, which dates the file
+as the FCC's weekly would be dated."""
 import os, sys
 
 STATIONS = [  # usi, call, first, mi, last, street, city, state, zip, class, grant, expiry
@@ -14,6 +16,7 @@ def row(fields):
 
 def main():
     out = sys.argv[1]
+    last_action = sys.argv[2] if len(sys.argv) > 2 else ""
     os.makedirs(out, exist_ok=True)
     en, am, hd = [], [], []
     for usi, call, first, mi, last, street, city, state, zipc, cls, grant, expiry in STATIONS:
@@ -27,6 +30,7 @@ def main():
         am.append(row(a))
         h = [""] * 59
         h[0:9] = ["HD", str(usi), "", "", call, "A", "HA", grant, expiry]
+        h[43] = last_action
         hd.append(row(h))
     for name, rows in (("EN.dat", en), ("AM.dat", am), ("HD.dat", hd)):
         with open(os.path.join(out, name), "w", newline="") as f:

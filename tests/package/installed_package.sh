@@ -1,0 +1,221 @@
+#!/bin/bash
+# The package as a sysop gets it: built with cpack, checked by lintian, installed with
+# apt-get, and set up by running the marked command blocks of docs/install.md as they
+# stand (the telnet port changed to a free one). Then the real BBS, running as the
+# account the guide gives it, holds a user's dialogue through the installed PG entry;
+# the refresh runs as its timer runs it, against a licence server on 127.0.0.1; the
+# package is removed, installed again and purged, and what must stay or go is checked.
+# The BBS's configuration and data are put back as they were at the end.
+#   installed_package.sh BUILD_DIR SOURCE_DIR      exit 77: skipped
+set -euo pipefail
+BUILD=$(cd "${1:?usage: installed_package.sh BUILD_DIR SOURCE_DIR}" && pwd)
+SRC=$(cd "${2:?usage: installed_package.sh BUILD_DIR SOURCE_DIR}" && pwd)
+GUIDE=$SRC/docs/install.md
+E2E=$SRC/tests/fbb_e2e
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || skip "it installs the package and runs the BBS as its own account: run it as root"
+command -v xfbbd >/dev/null || apt-get install -y -q fbb >/dev/null 2>&1 || skip "Debian's fbb cannot be installed here"
+for tool in cpack lintian python3 zip ss start-stop-daemon; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/ensure-packages installs what the tests need)"
+done
+
+# One run at a time on a machine: it installs into the system's paths.
+exec 9>"${PACKAGE_TEST_LOCK:-/run/lock/brevix-package-test.lock}"
+flock 9
+
+package_state=$(dpkg-query -W -f='${db:Status-Status}' brevix 2>/dev/null || true)
+case $package_state in
+  "" | not-installed) ;;
+  *) skip "the brevix package is on this machine ($package_state); the test installs and purges it, so it runs only where it is not (apt-get purge brevix)" ;;
+esac
+[ ! -e /etc/ax25/fbb/fbb.conf ] || skip "/etc/ax25/fbb/fbb.conf exists: a BBS is set up here, and the guide's steps would rewrite it"
+[ ! -e /run/xfbbd.pid ] || skip "/run/xfbbd.pid exists: a BBS started as the guide says runs here"
+
+S=$(mktemp -d /tmp/brevix-package.XXXXXX)
+chmod 755 "$S"
+tar -C / -cf "$S/bbs-before.tar" etc/ax25/fbb var/lib/ax25/fbb
+account_existed=no
+id fbb >/dev/null 2>&1 && account_existed=yes
+server_pid=
+
+cleanup() {
+  set +e
+  if [ -e /run/xfbbd.pid ]; then
+    start-stop-daemon --stop --pidfile /run/xfbbd.pid --remove-pidfile --retry 10 >/dev/null 2>&1
+  fi
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  if dpkg-query -W brevix >/dev/null 2>&1; then dpkg -P brevix >/dev/null 2>&1; fi
+  rm -rf /etc/ax25/fbb /var/lib/ax25/fbb
+  tar -C / -xpf "$S/bbs-before.tar"
+  if [ "$account_existed" = no ] && id fbb >/dev/null 2>&1; then deluser --system fbb >/dev/null 2>&1; fi
+  rm -rf "$S"
+}
+trap cleanup EXIT
+
+PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+# --- the guide's blocks
+# Every marked block of the guide, in the guide's order.
+guide_steps() { sed -n 's/^<!-- step: \([a-z-]*\) -->$/\1/p' "$GUIDE"; }
+block() {
+  awk -v mark="<!-- step: $1 -->" '
+    $0 == mark { armed = 1; next }
+    armed && !inside && /^```/ { inside = 1; next }
+    inside && /^```/ { exit }
+    inside { print }' "$GUIDE"
+}
+# step NAME: runs the block as a sysop would paste it, in the scratch directory.
+step() {
+  local text
+  text=$(block "$1")
+  [ -n "$text" ] || fail "docs/install.md has no block \"$1\""
+  printf '%s\n' "$text" | sed "s/\b6300\b/$PORT/g" >"$S/step-$1.sh"
+  if ! (cd "$S" && bash -euo pipefail "$S/step-$1.sh") >"$S/step-$1.log" 2>&1 </dev/null; then
+    cat "$S/step-$1.log"
+    fail "the guide's step \"$1\" failed"
+  fi
+  echo "ok: the guide's step $1"
+}
+
+# The test and the guide walk the same path: every block the guide marks is one this
+# test runs (package-build in part: the tree is built already, so only its cpack).
+expected_steps="bbs-package bbs-config bbs-account bbs-init bbs-start bbs-stop package-build package-install callbook refresh-timer pg-link check"
+[ "$(guide_steps | tr '\n' ' ')" = "$expected_steps " ] ||
+  fail "the guide's steps are \"$(guide_steps | tr '\n' ' ')\", the test runs \"$expected_steps\""
+
+failures=0
+check() {  # check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+expect() { check "$3" grep -qF -- "$2" "$1"; }  # expect TRANSCRIPT TEXT WHAT
+wait_for_bbs() {
+  for _ in $(seq 100); do
+    ss -Hltn "sport = :$PORT" | grep -q "127.0.0.1:$PORT" && return 0
+    sleep 0.2
+  done
+  cat /var/lib/ax25/fbb/log/xfbbd.out 2>/dev/null | tail -20
+  fail "xfbbd does not listen on 127.0.0.1:$PORT"
+}
+session() {
+  timeout 150 python3 "$E2E/fbb_session.py" --port "$PORT" --idle 1.5 --timeout 20 --total 140 "$@" 2>&1 || true
+}
+
+# --- the package
+( cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$S/build" >"$S/cpack.log" 2>&1 ) ||
+  { cat "$S/cpack.log"; fail "cpack did not build the package"; }
+deb=$(ls "$S"/build/brevix_*.deb)
+block package-build | grep -qF 'cpack -G DEB' || fail "the guide no longer builds the package with cpack"
+if ! lintian --fail-on error "$deb" >"$S/lintian.log" 2>&1; then
+  cat "$S/lintian.log"
+  fail "lintian finds errors in the package"
+fi
+echo "ok: lintian finds no error ($(grep -c '^W:' "$S/lintian.log" || true) warnings)"
+
+# --- the BBS, as the guide sets it up
+step bbs-package
+step bbs-config
+step bbs-account
+step bbs-init
+step bbs-start
+wait_for_bbs
+step package-install
+
+# A licence server with a weekly of the end-to-end stations dated today and seven empty
+# dailies; the sysop's refresh settings point at it, an edit dpkg must keep.
+python3 "$E2E/make_uls.py" "$S/uls" "$(date -u +%m/%d/%Y)"
+mkdir -p "$S/srv" "$S/empty"
+(cd "$S/uls" && zip -q -X "$S/srv/l_amat.zip" EN.dat AM.dat HD.dat)
+: >"$S/empty/EN.dat"
+: >"$S/empty/AM.dat"
+: >"$S/empty/HD.dat"
+for day in sun mon tue wed thu fri sat; do (cd "$S/empty" && zip -q -X "$S/srv/l_am_$day.zip" EN.dat AM.dat HD.dat); done
+python3 "$SRC/tests/samapi_refresh/licence_server.py" "$S/srv" "$S/http.port" "$S/http.log" &
+server_pid=$!
+for _ in $(seq 100); do [ -s "$S/http.port" ] && break; sleep 0.1; done
+[ -s "$S/http.port" ] || fail "the licence server did not start"
+base=http://127.0.0.1:$(cat "$S/http.port")
+sed -i "s|^#ULS_WEEKLY_URL=.*|ULS_WEEKLY_URL=$base/l_amat.zip|; s|^#ULS_DAILY_URL=.*|ULS_DAILY_URL=$base/l_am_%a.zip|;
+        s|^#ISED_URL=.*|ISED_URL=|" /etc/brevix/refresh.conf
+
+step callbook
+check "samapi status names the release" grep -q "^153 /var/lib/brevix/sam ULS $(date -u +%F) 3 records, zip index current" "$S/step-callbook.log"
+check "the release is readable by every account" runuser -u nobody -- cat /var/lib/brevix/sam/samdb1.dat >/dev/null
+
+step refresh-timer
+# The refresh as the timer runs it: its service, or the service's command line where
+# systemd does not run.
+if [ -d /run/systemd/system ]; then
+  check "the timer's service refreshes" systemctl start brevix-refresh.service
+else
+  exec_start=$(sed -n 's/^ExecStart=//p' /usr/lib/systemd/system/brevix-refresh.service)
+  check "the timer's command line refreshes" sh -c "$exec_start >'$S/timer.log' 2>&1"
+fi
+check "the timer's refresh found nothing newer" sh -c 'samapi status | grep -q ": current, nothing newer than the live release"'
+
+step pg-link
+wait_for_bbs
+step check
+check "xfbbd runs as the account the guide gives it" test "$(ps -o user= -p "$(cat /run/xfbbd.pid)")" = fbb
+
+# --- a user's dialogue, as in the end-to-end test
+session --call K6TEN --before "N John" --before "NH N0BBS" --pg brevix \
+  "H" "C" "K6TEN" "N0NONE" "F" "N" "JACKSON" "" "" "F" "Z" "94105" "F" "B" >"$S/english.txt"
+while IFS='|' read -r text what; do expect "$S/english.txt" "$text" "$what"; done <<'EOF'
+Hello John (K6TEN), welcome to the callbook of Testville.|the greeting with the name set by N
+Questions about the callbook go to Jean, N0SYS.|the menu help with the sysop from fbb.conf
+JOHN Q JACKSON|the callsign lookup shows the station
+Home BBS: N0BBS|the home BBS comes from the BBS's white pages
+That callsign is not in the callbook.|a callsign that is not found
+W6XYZ MARY   JACKSON|the name search lists both JACKSONs
+ N6ABC PAUL R SMITH|the zip-code page lists the stations of 94105
+73 John, thanks for using the callbook of Testville.|B says farewell
+<<< connection closed by BBS >>>|B ends the connection
+EOF
+check "the user's dialogue state belongs to the BBS's account" sh -c 'find /var/lib/brevix/state -type f -user fbb | grep -q .'
+check "the copies of the BBS's files belong to the BBS's account" test "$(stat -c %U /var/lib/brevix/bbs/INIT.SRV)" = fbb
+if [ -x "$SRC/tests/package/node_session_check.sh" ]; then
+  node_status=0
+  "$SRC/tests/package/node_session_check.sh" >"$S/node-session.log" 2>&1 || node_status=$?
+  case $node_status in
+    0) echo "ok: the node session works from the installed package" ;;
+    77) echo "note: $(grep SKIP "$S/node-session.log" || echo "the node session check was skipped")" ;;
+    *) cat "$S/node-session.log"; echo "FAIL: the node session from the installed package"; failures=$((failures + 1)) ;;
+  esac
+fi
+[ "$failures" -eq 0 ] || { cat "$S/english.txt"; fail "$failures checks failed"; }
+
+# --- removal keeps the data and the sysop's edits, and leaves no link behind
+pg=$(fbbgetconf pg)
+echo "; the sysop's own note" >>/etc/brevix/BREVIX.CFG
+sums() { sha256sum /etc/brevix/BREVIX.CFG /etc/brevix/refresh.conf /var/lib/brevix/sam/samdb1.dat /var/lib/samapi/samapi.conf; }
+sums >"$S/kept.sums"
+ls /var/lib/brevix/state >"$S/states"
+dpkg -r brevix >"$S/remove.log" 2>&1 || { cat "$S/remove.log"; fail "dpkg -r brevix"; }
+check "removal takes the PG link away" test ! -L "$pg/brevix"
+check "no link dangles in the pg directory" test -z "$(find "$pg" -xtype l)"
+check "removal keeps the callbook, the registry and the edited configuration" sha256sum --quiet -c "$S/kept.sums"
+check "removal keeps the users' dialogue states" test "$(ls /var/lib/brevix/state)" = "$(cat "$S/states")"
+session --call K6TEN --pg brevix "C" >"$S/removed.txt"
+expect "$S/removed.txt" "*** Error : [brevix] is not a valid command." "after removal the BBS answers PG BREVIX itself"
+
+step package-install
+check "reinstalling puts the PG link back" test "$(readlink "$pg/brevix")" = /usr/lib/brevix/brevix-pg
+check "reinstalling keeps the edited configuration and the callbook" sha256sum --quiet -c "$S/kept.sums"
+check "the callbook is still loaded" samapi status
+session --call K6TEN --pg brevix "C" "W6XYZ" "B" >"$S/again.txt"
+expect "$S/again.txt" "22 OAK AVE" "the reinstalled service answers"
+
+# --- purge
+dpkg -P brevix >"$S/purge.log" 2>&1 || { cat "$S/purge.log"; fail "dpkg -P brevix"; }
+for gone in /etc/brevix /var/lib/brevix /var/lib/samapi /var/cache/brevix "$pg/brevix"; do
+  check "purge removes $gone" test ! -e "$gone" -a ! -L "$gone"
+done
+check "purge forgets the state directories' owner" sh -c '! dpkg-statoverride --list | grep -q /var/lib/brevix'
+
+echo "failures: $failures"
+[ "$failures" -eq 0 ] || { cat "$S/english.txt" "$S/removed.txt" "$S/again.txt"; exit 1; }
