@@ -5,7 +5,8 @@
 # account the guide gives it, holds a user's dialogue through the installed PG entry;
 # the refresh runs as its timer runs it, against a licence server on 127.0.0.1; the
 # package is removed, installed again and purged, and what must stay or go is checked.
-# The BBS's configuration and data are put back as they were at the end.
+# The BBS's configuration and data (/etc/ax25/fbb, /var/lib/ax25/fbb) are put back as
+# they were at the end.
 #   installed_package.sh BUILD_DIR SOURCE_DIR      exit 77: skipped
 set -euo pipefail
 BUILD=$(cd "${1:?usage: installed_package.sh BUILD_DIR SOURCE_DIR}" && pwd)
@@ -26,13 +27,20 @@ done
 exec 9>"${PACKAGE_TEST_LOCK:-/run/lock/brevix-package-test.lock}"
 flock 9
 
+# A BBS started as the guide says is running here: its users come first.
+if [ -e /run/xfbbd.pid ] && kill -0 "$(cat /run/xfbbd.pid)" 2>/dev/null; then
+  skip "/run/xfbbd.pid names a running xfbbd: the guide's steps would stop it"
+fi
+rm -f /run/xfbbd.pid
+# The test starts from no package at all, as a new sysop does.
 package_state=$(dpkg-query -W -f='${db:Status-Status}' brevix 2>/dev/null || true)
 case $package_state in
   "" | not-installed) ;;
-  *) skip "the brevix package is on this machine ($package_state); the test installs and purges it, so it runs only where it is not (apt-get purge brevix)" ;;
+  *)
+    echo "note: purging the brevix package found on this machine ($package_state)"
+    dpkg -P brevix >/dev/null
+    ;;
 esac
-[ ! -e /etc/ax25/fbb/fbb.conf ] || skip "/etc/ax25/fbb/fbb.conf exists: a BBS is set up here, and the guide's steps would rewrite it"
-[ ! -e /run/xfbbd.pid ] || skip "/run/xfbbd.pid exists: a BBS started as the guide says runs here"
 
 S=$(mktemp -d /tmp/brevix-package.XXXXXX)
 chmod 755 "$S"
