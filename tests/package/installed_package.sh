@@ -142,7 +142,7 @@ mkdir -p "$S/srv" "$S/empty"
 : >"$S/empty/AM.dat"
 : >"$S/empty/HD.dat"
 for day in sun mon tue wed thu fri sat; do (cd "$S/empty" && zip -q -X "$S/srv/l_am_$day.zip" EN.dat AM.dat HD.dat); done
-python3 "$SRC/tests/samapi_refresh/licence_server.py" "$S/srv" "$S/http.port" "$S/http.log" &
+python3 "$SRC/tests/samapi_refresh/licence_server.py" "$S/srv" --port-file "$S/http.port" --log "$S/http.log" >/dev/null &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$S/http.port" ] && break; sleep 0.1; done
 [ -s "$S/http.port" ] || fail "the licence server did not start"
