@@ -15,7 +15,8 @@ TLS only. It runs until killed.
 Faults are asked for by name lists in ROOT, read at each request: a file named in
 ROOT/.cut is sent with its full Content-Length but only half its bytes before the
 connection closes; one named in ROOT/.stall sends half and then nothing for 30 s; one
-named in ROOT/.no-etag is served without an ETag (Last-Modified only).
+named in ROOT/.no-etag is served without an ETag (Last-Modified only). A line
+"NAME URL" in ROOT/.redirect answers NAME with a 302 to URL.
 """
 import hashlib
 import http.server
@@ -59,9 +60,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def listed(self, control, name):
         return name in names_in(os.path.join(self.server.root, control))
 
+    def redirect(self, name):
+        try:
+            with open(os.path.join(self.server.root, ".redirect")) as listing:
+                for line in listing:
+                    fields = line.split()
+                    if len(fields) == 2 and fields[0] == name:
+                        return fields[1]
+        except OSError:
+            pass
+        return None
+
     def do_GET(self):
         name = os.path.basename(self.path)
         path = os.path.join(self.server.root, name)
+        target = self.redirect(name)
+        if target is not None:
+            self.send_response(302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            self.record(302, 0)
+            return
         if not name or name.startswith(".") or not os.path.isfile(path):
             self.send_error(404)
             self.record(404, 0)

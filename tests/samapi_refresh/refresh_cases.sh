@@ -168,7 +168,17 @@ for ca_file in "$tls/other-ca.pem" ""; do
   [ ! -e "$work/sam" ] || fail "a release was made from a server whose certificate did not verify"
 done
 [ ! -s "$work/https.log" ] || fail "a request passed a failed handshake: $(cat "$work/https.log")"
+# A verified server that sends the weekly on to plain HTTP: nothing would be verified
+# there, so the redirect is not followed.
 write_settings "$settings" "https://127.0.0.1:$https_port" "CA_FILE=$tls/good-ca.pem"
+cp "$srv/l_amat.zip" "$srv/moved.zip"
+echo "l_amat.zip http://127.0.0.1:$http_port/moved.zip" > "$srv/.redirect"
+: > "$work/http.log"
+refresh 1 --settings "$settings"
+expect_in "$work/refresh.err" "cannot download l_amat.zip"
+grep -q moved.zip "$work/http.log" && fail "a redirect from HTTPS to plain HTTP was followed"
+[ ! -e "$work/sam" ] || fail "a release was made from a file redirected to plain HTTP"
+rm "$srv/.redirect"
 refresh 0 --settings "$settings"
 [ "$(stamp)" = "ULS 2025-12-21" ] || fail "the verified server gave \"$(stamp)\""
 
