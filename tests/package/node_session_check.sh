@@ -1,10 +1,11 @@
 #!/bin/bash
 # brevix-session as the installed package ships it: the inetd line from
-# /usr/share/brevix/session/brevix-session.inetd, unchanged but for its port, served by a
-# private inetd on a free 127.0.0.1 port, with the shipped session.conf and BREVIX.CFG,
-# the session running as the line's account (nobody) after the guide's chown. A client
-# that behaves as LinBPQ's applications interface holds a short dialogue: greeting, a
-# callsign lookup, help, B.
+# /usr/share/brevix/session/brevix-session.inetd, unchanged (moved to a free port only
+# when 63010 is taken), served by a private inetd, with the shipped session.conf and
+# BREVIX.CFG, the session running as the line's account (nobody) after the guide's
+# chown. A client that behaves as LinBPQ's applications interface holds a short
+# dialogue (greeting, a callsign lookup, help, B), and where nc is installed the try-out
+# line of docs/nodes.md runs as written there.
 # Run as root with the package installed. Without a callbook in /var/lib/brevix/sam it
 # imports a small one as the guide says, and removes it afterwards; everything else it
 # changes is put back as it was. Exit 0 when the dialogue is as expected, 77 (skipped)
@@ -85,7 +86,9 @@ fi
 # The account of the shipped line owns the session's files, as the guide has it.
 chown -R nobody:nogroup "$SESSION_DIR"
 
-PORT=$(free_port)
+# The shipped port when it is free, so that the guide's own try-out line can be run.
+PORT=63010
+if ss -ltn | grep -q "127.0.0.1:$PORT \|\*:$PORT \|0.0.0.0:$PORT "; then PORT=$(free_port); fi
 grep -v '^#' "$SHIPPED_LINE" | sed "s/^127\.0\.0\.1:63010\b/127.0.0.1:$PORT/" >"$S/inetd.conf"
 grep -q "^127.0.0.1:$PORT[[:space:]].*[[:space:]]nobody[[:space:]]" "$S/inetd.conf" \
   || { echo "FAIL: the shipped inetd line is not for 127.0.0.1:63010 as nobody:"; cat "$SHIPPED_LINE"; exit 1; }
@@ -113,6 +116,15 @@ data = open(sys.argv[1], "rb").read()
 sys.exit(0 if len(data) % 360 == 0 and any(data[i:i+6] == b"K6TEN\0" and data[i+139:i+144] == b"John\0"
                                            for i in range(0, len(data), 360)) else 1)' "$SESSION_DIR/INF.SYS" \
   || { echo "FAIL: INF.SYS holds no record of K6TEN named John"; failures=1; }
+# docs/nodes.md's line to try the service without LinBPQ, as written there.
+if [ "$PORT" = 63010 ] && command -v nc >/dev/null; then
+  try_line=$(grep -o "printf 'N0CALL.*63010" /usr/share/doc/brevix/nodes.md)
+  sh -c "$try_line" | tr '\r' '\n' >"$S/try.txt"
+  for expected in "Hello  (N0CALL), welcome to the callbook of Testville." "Commands, one letter each:" \
+                  "73 , thanks for using the callbook of Testville."; do
+    grep -qF -- "$expected" "$S/try.txt" || { echo "FAIL: \"$expected\" not in the guide's try-out"; cat "$S/try.txt"; failures=1; }
+  done
+fi
 if [ "$failures" -ne 0 ]; then
   cat "$S/dialogue.txt"
   exit 1
