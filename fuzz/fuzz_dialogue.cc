@@ -3,7 +3,6 @@
 // user's words), over a complete scratch installation with callbook and indexes.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "fuzz/server_installation.h"
 #include "platform/run_end.h"
 #include "server/brevix_run.h"
+#include "tests/support/installation.h"
 
 namespace {
 
@@ -41,20 +41,17 @@ void write_installation() {
   fuzz::set_up_server_run();
   const std::string& scratch = fuzz::scratch_directory();
   std::string init = "# init\n1\n2\n3\nQTH\n" + scratch + "/\n6\n7\n8\n9\n10\nSysop\nN0SYS\n";
-  fuzz::write_scratch_file("INIT.SRV", init);
-  std::string user(360, '\0');
-  user.replace(0, 6, "N0CALL");
-  user.replace(139, 4, "ANNA");
-  fuzz::write_scratch_file("INF.SYS", user + user);
-  fuzz::write_scratch_file("sam/TROQZIP.DAT", fixture_zip_index());
-  std::filesystem::create_directories(fuzz::scratch_path("wp"));
   std::string record(194, '\0');
   record.replace(0, 5, "K1AAA");
   record.replace(32, 5, "N0BBS");
-  fuzz::write_scratch_file("wp/TROQ_WP.DAT", record);
   std::string entry(11, '\0');
   entry.replace(0, 5, "K1AAA");
-  fuzz::write_scratch_file("wp/TROQ_WP.NDX", entry);
+  test_support::InstallationBuilder(scratch)
+      .file("INIT.SRV", init)
+      .users("INF.SYS", {{"N0CALL", 0, "ANNA"}, {"N0CALL", 0, "ANNA"}})
+      .file("sam/TROQZIP.DAT", fixture_zip_index())
+      .file("wp/TROQ_WP.DAT", record)
+      .file("wp/TROQ_WP.NDX", entry);
 }
 
 std::vector<std::string> words_of(const std::string& line) {

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "bench/support/bench_callbook.h"
 #include "bench/support/synthetic_stations.h"
 #include "bench/support/timed_run.h"
 #include "tests/server_dialogue/index_files.h"
+#include "tests/support/installation.h"
 
 namespace turn_bench {
 
@@ -18,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool run_tool(const std::vector<std::string>& argv, const std::string& directory, const BenchInstallation& at,
@@ -57,22 +59,17 @@ bool build_installation(const std::string& root, std::uint64_t stations, BenchIn
   at.environment = {"PATH=/usr/bin:/bin", "DOS_DRIVE_C=" + (base / "bbs").string(),
                     "DOS_DRIVE_M=" + (fs::path(SUITE_SOURCE_DIR) / "messages").string(),
                     "SAMAPI_REGISTRY=" + (base / "samapi.conf").string()};
-  write_file(base / "samapi.conf", "153 " + at.sam_directory + "\n");
-
+  const test_support::InstallationBuilder tree(at.root);
+  tree.registry("samapi.conf", "bbs/SAM");
   if (!bench_support::write_bench_callbook(at.sam_directory, stations)) return false;
   if (!run_tool({std::string(SUITE_BIN_DIR) + "/korvel", at.sam_directory}, at.sam_directory, at, 0)) return false;
-
-  fs::create_directories(base / "bbs" / "pg");
-  fs::create_directories(base / "bbs" / "STATE");
-  fs::create_directories(base / "bbs" / "SYSTEM");
-  fs::copy_file(examples / "INIT.SRV", base / "bbs" / "INIT.SRV");
-  fs::copy_file(examples / "SYSTEM" / "INF.SYS", base / "bbs" / "SYSTEM" / "INF.SYS");
-  fs::copy_file(examples / "pg" / "BREVIX.CFG", base / "bbs" / "pg" / "BREVIX.CFG");
-  fs::copy_file(fs::path(SUITE_BIN_DIR) / "brevix", base / "bbs" / "pg" / "brevix");
-
-  const fs::path wp = base / "bbs" / "SYSTEM" / "wp";
-  write_file(wp / "TROQ_WP.DAT", dialogue_fixtures::white_pages_data_bytes(white_pages_rows(stations)));
-  return run_tool({std::string(SUITE_BIN_DIR) + "/tavold", wp.string()}, wp.string(), at, 1);
+  tree.brevix("bbs/pg", file_text(examples / "pg" / "BREVIX.CFG"), test_support::InstallationBuilder::Placement::copy)
+      .file("bbs/INIT.SRV", file_text(examples / "INIT.SRV"))
+      .file("bbs/SYSTEM/INF.SYS", file_text(examples / "SYSTEM" / "INF.SYS"))
+      .directory("bbs/STATE")
+      .file("bbs/SYSTEM/wp/TROQ_WP.DAT", dialogue_fixtures::white_pages_data_bytes(white_pages_rows(stations)));
+  const std::string wp = tree.at("bbs/SYSTEM/wp");
+  return run_tool({std::string(SUITE_BIN_DIR) + "/tavold", wp}, wp, at, 1);
 }
 
 }  // namespace turn_bench

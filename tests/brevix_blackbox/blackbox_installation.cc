@@ -9,6 +9,7 @@
 
 #include "tests/server_dialogue/index_files.h"
 #include "tests/support/fixture_callbook.h"
+#include "tests/support/installation.h"
 
 namespace blackbox_test {
 
@@ -52,14 +53,6 @@ std::vector<samapi::StationEntry> stations() {
   return {smith, junior, jane, club, canada, jones};
 }
 
-std::string inf_sys_record(const std::string& callsign, char language, const std::string& first_name) {
-  std::string record(360, '\0');
-  record.replace(0, callsign.size(), callsign);
-  record[93] = language;
-  record.replace(139, first_name.size(), first_name);
-  return record;
-}
-
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -81,18 +74,18 @@ void run_tool(const std::string& name, const std::string& argument, const std::s
 }  // namespace
 
 BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / "messages").string()) {
-  dir_.write("bbs/pg/BREVIX.CFG",
-             "; whole-dialogue test installation\n"
-             "C:\\INIT.SRV\n"
-             "C:\\STATE\\\n"
-             "C:\\SAM\n"
-             "3\n"
-             "M:\\ENGLISH.TXT\n"
-             "M:\\FRENCH.TXT\n");
-  std::filesystem::create_symlink(test_support::built_program("brevix"), dir_.at("bbs/pg/brevix"));
-  dir_.write("bbs/INIT.SRV", file_text(SOURCE_DIR / "examples" / "bbs" / "INIT.SRV"));
-  dir_.write("bbs/SYSTEM/INF.SYS", inf_sys_record("N0CALL", 0, "Pat") + inf_sys_record("VE2XYZ", 1, "Jacques"));
-  dir_.make_dir("bbs/STATE");
+  test_support::InstallationBuilder(dir_.path())
+      .brevix("bbs/pg",
+              "; whole-dialogue test installation\n"
+              "C:\\INIT.SRV\n"
+              "C:\\STATE\\\n"
+              "C:\\SAM\n"
+              "3\n"
+              "M:\\ENGLISH.TXT\n"
+              "M:\\FRENCH.TXT\n")
+      .file("bbs/INIT.SRV", file_text(SOURCE_DIR / "examples" / "bbs" / "INIT.SRV"))
+      .users("bbs/SYSTEM/INF.SYS", {{"N0CALL", 0, "Pat"}, {"VE2XYZ", 1, "Jacques"}})
+      .directory("bbs/STATE");
 
   test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(dir_, "bbs/SAM", stations());
   registry_file_ = callbook.registry_file;

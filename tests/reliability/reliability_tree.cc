@@ -15,6 +15,7 @@
 
 #include "common/le_bytes.h"
 #include "common/white_pages_format.h"
+#include "tests/support/installation.h"
 
 extern char** environ;
 
@@ -56,22 +57,18 @@ server::DialogueState state_in(std::int16_t state) {
 }
 
 ReliabilityTree::ReliabilityTree() {
-  fs::create_directories(dir_.at("pg"));
-  fs::create_symlink(test_support::built_program("brevix"), dir_.at("pg/brevix"));
-  dir_.write("pg/BREVIX.CFG", "; reliability installation\nC:\\INIT.SRV\nC:\\STATE\\\nC:\\SAM\n3\nC:\\MSG\\EN.TXT\n");
-  dir_.write("bbs/INIT.SRV", "# init\nN0BBS\n1\nFN31PR\nTestville\nC:\\SYSTEM\\\n6\n7\n8\n9\n10\nJean\nN0SYS\n");
-  std::string user(360, '\0');
-  user.replace(0, 6, "N0CALL");
-  user.replace(139, 3, "PAT");
-  dir_.write("bbs/SYSTEM/INF.SYS", user);
-  dir_.write("bbs/MSG/EN.TXT", marker_message_file());
-  dir_.make_dir("bbs/STATE");
-  dir_.make_dir("bbs/SYSTEM/wp");
-  dir_.write("registry.conf", "153 " + dir_.at("bbs/SAM") + "\n");
+  test_support::InstallationBuilder(dir_.path())
+      .brevix("pg", "; reliability installation\nC:\\INIT.SRV\nC:\\STATE\\\nC:\\SAM\n3\nC:\\MSG\\EN.TXT\n")
+      .file("bbs/INIT.SRV", "# init\nN0BBS\n1\nFN31PR\nTestville\nC:\\SYSTEM\\\n6\n7\n8\n9\n10\nJean\nN0SYS\n")
+      .users("bbs/SYSTEM/INF.SYS", {{"N0CALL", 0, "PAT"}})
+      .file("bbs/MSG/EN.TXT", marker_message_file())
+      .directory("bbs/STATE")
+      .directory("bbs/SYSTEM/wp")
+      .registry("registry.conf", "bbs/SAM");
 }
 
 std::map<std::string, std::optional<std::string>> ReliabilityTree::environment() const {
-  return {{"DOS_DRIVE_C", dir_.at("bbs")}, {"SAMAPI_REGISTRY", dir_.at("registry.conf")}, {"SAMAPI", std::nullopt}};
+  return test_support::installation_environment(dir_.at("bbs"), dir_.at("registry.conf"));
 }
 
 void ReliabilityTree::generate_source(const std::string& name, int records, int seed) const {

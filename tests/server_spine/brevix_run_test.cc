@@ -187,7 +187,7 @@ TEST(BrevixLanguage, LanguagesWithoutTheirOwnFileTakeTheDefault) {
   for (std::uint8_t language : {std::uint8_t{2}, std::uint8_t{0xFF}}) {
     SCOPED_TRACE(static_cast<int>(language));
     SpineTree tree;
-    tree.dir().write("bbs/SYSTEM/INF.SYS", inf_sys_bytes({{"N0CALL", language, "Pat"}}));
+    tree.dir().write("bbs/SYSTEM/INF.SYS", test_support::user_file_bytes({{"N0CALL", language, "Pat"}}));
     EXPECT_EQ(tree.run({"N0CALL", "0", "0", "0"}).output, FIRST_TURN_EN);
   }
 }

@@ -1,21 +1,7 @@
 // The scratch BBS installation of the spine tests.
 #include "tests/server_spine/spine_tree.h"
 
-#include <filesystem>
-
 namespace spine_test {
-
-std::string inf_sys_bytes(const std::vector<UserRow>& users) {
-  std::string bytes;
-  for (const UserRow& user : users) {
-    std::string record(360, '\0');
-    record.replace(0, user.callsign.size(), user.callsign);
-    record[93] = static_cast<char>(user.language);
-    record.replace(139, user.first_name.size(), user.first_name);
-    bytes += record;
-  }
-  return bytes;
-}
 
 std::string test_message_file(const std::string& tag) {
   std::string text = "; label lines\n";
@@ -41,21 +27,18 @@ std::string test_config(const std::string& state_prefix) {
 }
 
 SpineTree::SpineTree() {
-  std::filesystem::create_directories(dir_.at("pg"));
-  std::filesystem::create_symlink(test_support::built_program("brevix"), dir_.at("pg/brevix"));
-  dir_.write("pg/BREVIX.CFG", test_config());
-  dir_.write("bbs/INIT.SRV",
-             "# comment\nN0BBS\n1\nFN31PR\nTestville\nC:\\SYSTEM\\\n6\n7\n8\n9\n10\nJean\nN0SYS\n");
-  dir_.write("bbs/SYSTEM/INF.SYS", inf_sys_bytes({{"N0CALL", 0, "Pat"}, {"VE2XYZ", 1, "Jacques"}}));
-  dir_.write("bbs/MSG/EN.TXT", test_message_file("E"));
-  dir_.write("bbs/MSG/FR.TXT", test_message_file("F"));
-  dir_.make_dir("bbs/STATE");
+  test_support::InstallationBuilder(dir_.path())
+      .brevix("pg", test_config())
+      .file("bbs/INIT.SRV", "# comment\nN0BBS\n1\nFN31PR\nTestville\nC:\\SYSTEM\\\n6\n7\n8\n9\n10\nJean\nN0SYS\n")
+      .users("bbs/SYSTEM/INF.SYS", {{"N0CALL", 0, "Pat"}, {"VE2XYZ", 1, "Jacques"}})
+      .file("bbs/MSG/EN.TXT", test_message_file("E"))
+      .file("bbs/MSG/FR.TXT", test_message_file("F"))
+      .directory("bbs/STATE");
 }
 
 std::map<std::string, std::optional<std::string>> SpineTree::environment() const {
-  return {{"DOS_DRIVE_C", dir_.at("bbs")},
-          {"SAMAPI_REGISTRY", dir_.at("no-registry.conf")},
-          {"SAMAPI", std::nullopt}};
+  // The registry named does not exist.
+  return test_support::installation_environment(dir_.at("bbs"), dir_.at("no-registry.conf"));
 }
 
 test_support::ProgramResult SpineTree::run(const std::vector<std::string>& arguments,

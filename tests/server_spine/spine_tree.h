@@ -9,19 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/installation.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
 namespace spine_test {
-
-struct UserRow {
-  std::string callsign;
-  std::uint8_t language;
-  std::string first_name;
-};
-
-// INF.SYS bytes: 360-byte records with the callsign at 0, language at 93, name at 139.
-std::string inf_sys_bytes(const std::vector<UserRow>& users);
 
 // Block n reads "[<tag>n]", label line n "<tag>n"; block 2 also shows the five
 // placeholders.
