@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/fbbsync/bbs_records.h"
+#include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -17,23 +18,6 @@
 namespace {
 
 constexpr std::uint16_t CALLBOOK_ID = 154;  // not the default: only the export line names it
-
-samapi::StationEntry station() {
-  samapi::StationEntry s;
-  s.callsign = "K1ABC";
-  s.licence_class = "E";
-  s.first_name = "JOHN";
-  s.middle_initial = "Q";
-  s.last_name = "SMITH";
-  s.street = "12 ELM ST";
-  s.city = "SAN FRANCISCO";
-  s.state = "CA";
-  s.zip_text = "94105";
-  s.grant = {2016, 3, 1};
-  s.expiry = {2034, 3, 1};
-  s.birth = {1958, 7, 4};
-  return s;
-}
 
 struct Turn {
   test_support::ProgramResult result;
@@ -49,8 +33,9 @@ class PgEntryTurn : public ::testing::Test {
                                           fbbsync_test::linux_user("K6TEN", 0, "JOHN"));
     scratch.write("fbb/data/wp/wp.sys", fbbsync_test::linux_wp("K1ABC", "W1BBS.#CT.USA.NOAM"));
 
-    test_support::FixtureCallbook callbook =
-        test_support::make_fixture_callbook(scratch, "brx/sam", {station()}, "TEST 2026-12-20\r\n", CALLBOOK_ID);
+    test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(
+        scratch, "brx/sam", {samapi_tests::station("K1ABC", "SMITH", "JOHN", "Q", "94105")}, "TEST 2026-12-20\r\n",
+        CALLBOOK_ID);
     scratch.make_dir("brx/state");
     scratch.make_dir("brx/pg");
     std::filesystem::create_symlink(test_support::built_program("brevix"), scratch.at("brx/pg/brevix"));
