@@ -69,13 +69,18 @@ void SessionInstallation::settings(const std::vector<std::string>& extra_lines) 
 
 test_support::ProgramResult SessionInstallation::run(const std::vector<std::string>& arguments,
                                                      const std::string& input) const {
+  return test_support::run_program(session_run(arguments, input));
+}
+
+test_support::ProgramRun SessionInstallation::session_run(const std::vector<std::string>& arguments,
+                                                         const std::string& input) const {
   test_support::ProgramRun run;
   run.argv = {test_support::built_program("brevix-session"), "--config", dir_.at("session.conf")};
   run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
   // The settings file alone must bring what brevix needs.
   run.environment = {{"SAMAPI_REGISTRY", std::nullopt}, {"SAMAPI", std::nullopt}};
   run.standard_input = input;
-  return test_support::run_program(run);
+  return run;
 }
 
 }  // namespace node_session_test

@@ -22,6 +22,9 @@ class SessionInstallation {
   // URONode's ExtCmd with flag 1 and ax25d start it.
   test_support::ProgramResult run(const std::vector<std::string>& arguments, const std::string& input) const;
 
+  // The run that run() makes, for a test that runs it otherwise (under strace).
+  test_support::ProgramRun session_run(const std::vector<std::string>& arguments, const std::string& input) const;
+
   const test_support::ScratchDir& dir() const { return dir_; }
 
  private:
