@@ -32,6 +32,16 @@ void end_run(int exit_code) {
   _exit(exit_code);
 }
 
+void run_main(int argc, char** argv, int (*work)(int argc, char** argv), const char* program, int exit_code) {
+  int code = exit_code;
+  try {
+    code = work(argc, argv);
+  } catch (...) {
+    end_run_after_exception(program, exit_code);
+  }
+  end_run(code);
+}
+
 void end_run_after_exception(const char* program, int exit_code) {
   try {
     throw;

@@ -11,6 +11,12 @@ namespace platform {
 // or the exception's own text, on the error stream, then end_run(exit_code).
 [[noreturn]] void end_run_after_exception(const char* program, int exit_code);
 
+// The whole of a program's main: ends the run with the exit code that work returns, or
+// through end_run_after_exception(program, exit_code) when work throws. work may also
+// end the run itself.
+[[noreturn]] void run_main(int argc, char** argv, int (*work)(int argc, char** argv), const char* program,
+                           int exit_code);
+
 // For in-process tests: a handler that takes the place of process exit. It must not
 // return (a test throws from it). Passing nullptr restores the normal end.
 using RunEndHandler = void (*)(int exit_code);

@@ -101,7 +101,7 @@ constexpr Command COMMANDS[] = {
 
 bool asks_for_help(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
-[[noreturn]] void run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc >= 2) {
     samapi::Arguments args(argv + 2, argv + argc);
     for (const Command& command : COMMANDS) {
@@ -130,10 +130,4 @@ bool asks_for_help(const char* word) { return std::strcmp(word, "--help") == 0 |
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    run(argc, argv);
-  } catch (...) {
-    platform::end_run_after_exception("samapi", 1);
-  }
-}
+int main(int argc, char** argv) { platform::run_main(argc, argv, run, "samapi", 1); }

@@ -20,6 +20,18 @@
 namespace fbbsync_test {
 namespace {
 
+// The lines of an INIT.SRV that the lookup server counts: those not beginning with "#".
+std::vector<std::string> counted_lines(const std::string& init) {
+  std::vector<std::string> counted;
+  for (std::size_t start = 0; start < init.size();) {
+    std::size_t end = init.find('\n', start);
+    std::string line = init.substr(start, end - start);
+    if (line.empty() || line[0] != '#') counted.push_back(line);
+    start = end + 1;
+  }
+  return counted;
+}
+
 class FbbsyncRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,15 +67,7 @@ TEST_F(FbbsyncRun, FirstTurnWritesEveryOutput) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.output, "");
 
-  const std::string init = scratch.read("sys/INIT.SRV");
-  std::vector<std::string> counted;
-  std::size_t start = 0;
-  while (start < init.size()) {
-    std::size_t end = init.find('\n', start);
-    std::string line = init.substr(start, end - start);
-    if (line.empty() || line[0] != '#') counted.push_back(line);
-    start = end + 1;
-  }
+  const std::vector<std::string> counted = counted_lines(scratch.read("sys/INIT.SRV"));
   ASSERT_EQ(counted.size(), 12u);
   EXPECT_EQ(counted[3], "Testville");
   EXPECT_EQ(counted[4], scratch.at("sys") + "/");
@@ -184,14 +188,7 @@ TEST_F(FbbsyncRun, ConfigurationValuesThatWouldShiftInitSrvLines) {
   EXPECT_NE(result.errors.find("begins with \"#\", which INIT.SRV reads as a comment"), std::string::npos)
       << result.errors;
   EXPECT_NE(result.errors.find("is longer than 253 characters; cut to them"), std::string::npos) << result.errors;
-  std::vector<std::string> counted;
-  const std::string init = scratch.read("sys/INIT.SRV");
-  for (std::size_t start = 0; start < init.size();) {
-    std::size_t end = init.find('\n', start);
-    std::string line = init.substr(start, end - start);
-    if (line.empty() || line[0] != '#') counted.push_back(line);
-    start = end + 1;
-  }
+  const std::vector<std::string> counted = counted_lines(scratch.read("sys/INIT.SRV"));
   ASSERT_EQ(counted.size(), 12u);
   EXPECT_EQ(counted[3], " #1 Testville");
   EXPECT_EQ(counted[4], scratch.at("sys") + "/");

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -28,6 +30,37 @@ TEST(EndRun, HandlerTakesThePlaceOfTheExit) {
     EXPECT_EQ(ended.exit_code, 2);
   }
   platform::set_run_end_handler(nullptr);
+}
+
+// What main's work does, and how the run ends: with the code it returned, or with the
+// program's name, what went wrong and the code for a failure.
+TEST(RunMain, EndsWithTheWorksCodeOrTheFailuresMessage) {
+  const struct {
+    const char* name;
+    int (*work)(int, char**);
+    int exit_code;
+    const char* errors;
+  } cases[] = {
+      {"returns", [](int argc, char**) { return argc + 4; }, 5, ""},
+      {"out of memory", [](int, char**) -> int { throw std::bad_alloc(); }, 3, "tool: out of memory\n"},
+      {"exception", [](int, char**) -> int { throw std::runtime_error("disk on fire"); }, 3, "tool: disk on fire\n"},
+      {"anything else", [](int, char**) -> int { throw 42; }, 3, "tool: unexpected failure\n"},
+  };
+  char name[] = "tool";
+  char* argv[] = {name, nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::set_run_end_handler(throw_run_ended);
+    platform::ConsoleCapture capture;
+    try {
+      platform::run_main(1, argv, c.work, "tool", 3);
+      ADD_FAILURE() << "run_main returned";
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.exit_code, c.exit_code);
+    }
+    EXPECT_EQ(capture.errors(), c.errors);
+    platform::set_run_end_handler(nullptr);
+  }
 }
 
 TEST(EndRunDeathTest, HandlerThatReturnsAborts) {

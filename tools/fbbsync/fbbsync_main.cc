@@ -59,12 +59,8 @@ fbbsync::SyncPaths parse_options(int argc, char** argv) {
   return options;
 }
 
+int run(int argc, char** argv) { return fbbsync::synchronise(parse_options(argc, argv)); }
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    platform::end_run(fbbsync::synchronise(parse_options(argc, argv)));
-  } catch (...) {
-    platform::end_run_after_exception("fbbsync", 1);
-  }
-}
+int main(int argc, char** argv) { platform::run_main(argc, argv, run, "fbbsync", 1); }

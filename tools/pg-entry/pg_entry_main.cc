@@ -60,7 +60,7 @@ void synchronise_copies(const pg_entry::PgSettings& settings) {
   platform::console_flush();
 }
 
-[[noreturn]] void run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     platform::console_write(HELP);
     platform::end_run(0);
@@ -81,10 +81,4 @@ void synchronise_copies(const pg_entry::PgSettings& settings) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    run(argc, argv);
-  } catch (...) {
-    platform::end_run_after_exception("brevix PG entry", 0);
-  }
-}
+int main(int argc, char** argv) { platform::run_main(argc, argv, run, "brevix PG entry", 0); }

@@ -8,14 +8,16 @@
 #include "tools/pgrun/emulated_session.h"
 #include "tools/pgrun/pg_options.h"
 
-int main(int argc, char** argv) {
-  try {
-    pgrun::PgOptions options;
-    const int parsed = pgrun::parse_pg_options(argc, argv, options);
-    if (parsed <= 0) platform::end_run(parsed == 0 ? 2 : 0);
-    options.echo_input = isatty(STDIN_FILENO) == 0;
-    platform::end_run(pgrun::run_pg_session(options, std::cin));
-  } catch (...) {
-    platform::end_run_after_exception("pgrun", 1);
-  }
+namespace {
+
+int run(int argc, char** argv) {
+  pgrun::PgOptions options;
+  const int parsed = pgrun::parse_pg_options(argc, argv, options);
+  if (parsed <= 0) return parsed == 0 ? 2 : 0;
+  options.echo_input = isatty(STDIN_FILENO) == 0;
+  return pgrun::run_pg_session(options, std::cin);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { platform::run_main(argc, argv, run, "pgrun", 1); }

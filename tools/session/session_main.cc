@@ -51,7 +51,7 @@ session::SessionSettings load_settings(const session::SessionOptions& options) {
   return settings;
 }
 
-[[noreturn]] void run(int argc, char** argv) {
+int run(int argc, char** argv) {
   // A user who drops the connection must not end the session in the middle of a write
   // of the user file; the next read notices that the user has gone.
   signal(SIGPIPE, SIG_IGN);
@@ -87,10 +87,4 @@ session::SessionSettings load_settings(const session::SessionOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    run(argc, argv);
-  } catch (...) {
-    platform::end_run_after_exception("brevix-session", session::EXIT_FAILED);
-  }
-}
+int main(int argc, char** argv) { platform::run_main(argc, argv, run, "brevix-session", session::EXIT_FAILED); }
