@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -203,6 +204,24 @@ TEST_F(FbbsyncRun, ConfigurationValuesThatWouldShiftInitSrvLines) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.errors.find("gives no data directory"), std::string::npos) << result.errors;
   EXPECT_EQ(scratch.read("sys/INF.SYS"), users);
+}
+
+// Links planted beside the outputs, under the fixed names of an earlier version's
+// temporary files or a name a run could pick, are never written through.
+TEST_F(FbbsyncRun, WritesThroughNoPlantedLink) {
+  scratch.write("victim", "victim");
+  scratch.make_dir("sys/wp");
+  for (const char* name : {"sys/INF.SYS.new", "sys/INIT.SRV.new", "sys/wp/TROQ_WP.DAT.new", "sys/wp/TROQ_WP.$$$",
+                           "sys/INF.SYS.new-AAAAAA", "sys/wp/TROQ_WP.NDX.new-AAAAAA"}) {
+    std::filesystem::create_symlink(scratch.at("victim"), scratch.at(name));
+  }
+  test_support::ProgramResult result = sync();
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(scratch.read("victim"), "victim");
+  for (const char* output : {"sys/INIT.SRV", "sys/INF.SYS", "sys/wp/TROQ_WP.DAT", "sys/wp/TROQ_WP.NDX"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(scratch.at(output))) << output;
+    EXPECT_FALSE(scratch.read(output).empty()) << output;
+  }
 }
 
 // A cron run and the PG entry's run at once, over and over, each finding changed

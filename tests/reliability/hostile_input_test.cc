@@ -130,6 +130,23 @@ TEST_F(HostileInput, GarbageStateFilesEndTheTurnAsSpecified) {
   expect_no_stray_files("state files");
 }
 
+// A link planted in the SAM directory where korvel's temporary file of an earlier
+// version went, or under a name a run could pick, is never written through: the index
+// is a file of its own and the link's target is as it was.
+TEST_F(HostileInput, KorvelWritesThroughNoPlantedLink) {
+  const std::string index = tree.dir().read("bbs/SAM/TROQZIP.DAT");
+  tree.dir().write("victim", "victim");
+  for (const char* name : {"bbs/SAM/TROQZIP.TMP", "bbs/SAM/TROQZIP.DAT.new-AAAAAA"}) {
+    std::filesystem::create_symlink(tree.dir().at("victim"), tree.dir().at(name));
+  }
+  std::filesystem::remove(tree.dir().at("bbs/SAM/TROQZIP.DAT"));
+  test_support::ProgramResult result = test_support::run_program(tree.korvel_run());
+  EXPECT_EQ(result.exit_code, 0) << result.output << result.errors;
+  EXPECT_EQ(tree.dir().read("victim"), "victim");
+  EXPECT_FALSE(std::filesystem::is_symlink(tree.dir().at("bbs/SAM/TROQZIP.DAT")));
+  EXPECT_EQ(tree.dir().read("bbs/SAM/TROQZIP.DAT"), index);
+}
+
 // A FIFO where the callbook database belongs would hold every turn on its open: it is
 // taken for no database at all, as a missing one is.
 TEST_F(HostileInput, FifoInPlaceOfTheCallbookIsNoCallbook) {
