@@ -184,6 +184,9 @@ W6XYZ MARY   JACKSON|the name search lists both JACKSONs
 73 John, thanks for using the callbook of Testville.|B says farewell
 <<< connection closed by BBS >>>|B ends the connection
 EOF
+# After the restart the BBS knows the name as a command of its own.
+session --call K6TEN --before "BREVIX" "C" "N6ABC" "B" >"$S/command.txt"
+expect "$S/command.txt" "PAUL R SMITH" "BREVIX alone starts the service once xfbbd was restarted"
 check "the user's dialogue state belongs to the BBS's account" sh -c 'find /var/lib/brevix/state -type f -user fbb | grep -q .'
 check "the copies of the BBS's files belong to the BBS's account" test "$(stat -c %U /var/lib/brevix/bbs/INIT.SRV)" = fbb
 if [ -x "$SRC/tests/package/node_session_check.sh" ]; then
@@ -195,7 +198,7 @@ if [ -x "$SRC/tests/package/node_session_check.sh" ]; then
     *) cat "$S/node-session.log"; echo "FAIL: the node session from the installed package"; failures=$((failures + 1)) ;;
   esac
 fi
-[ "$failures" -eq 0 ] || { cat "$S/english.txt"; fail "$failures checks failed"; }
+[ "$failures" -eq 0 ] || { cat "$S/english.txt" "$S/command.txt"; fail "$failures checks failed"; }
 
 # --- removal keeps the data and the sysop's edits, and leaves no link behind
 pg=$(fbbgetconf pg)
