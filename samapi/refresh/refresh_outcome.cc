@@ -3,11 +3,11 @@
 #include "samapi/refresh/refresh_outcome.h"
 
 #include <ctime>
-#include <fstream>
 #include <map>
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "samapi/refresh/key_value_file.h"
 #include "samapi/refresh/release_facts.h"
 
 namespace samapi::refresh {
@@ -63,16 +63,10 @@ bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcom
 }
 
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
-  std::ifstream file(outcome_path(live));
-  if (!file) return std::nullopt;
-  std::map<std::string, std::string> fields;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::size_t equals = line.find(" = ");
-    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 3);
-  }
-  if (!fields.count("result")) return std::nullopt;
-  return RefreshOutcome{to_seconds(fields["time"]), fields["result"], fields["reason"], fields["release"]};
+  std::optional<std::map<std::string, std::string>> fields = read_key_value_file(outcome_path(live));
+  if (!fields || !fields->count("result")) return std::nullopt;
+  return RefreshOutcome{to_seconds((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
+                        (*fields)["release"]};
 }
 
 void print_refresh_outcome(const std::string& live) {

@@ -3,8 +3,9 @@
 #include "samapi/refresh/release_facts.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
+
+#include "samapi/refresh/key_value_file.h"
 
 namespace samapi::refresh {
 
@@ -33,15 +34,9 @@ std::int32_t iso_date_key(const std::string& text) {
 }
 
 std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
-  std::ifstream file(directory + "/manifest.txt");
-  if (!file) return std::nullopt;
-  std::map<std::string, std::string> manifest;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::size_t equals = line.find(" = ");
-    if (equals != std::string::npos) manifest[line.substr(0, equals)] = line.substr(equals + 3);
-  }
-  if (!manifest.count("version_stamp")) return std::nullopt;
+  std::optional<std::map<std::string, std::string>> read = read_key_value_file(directory + "/manifest.txt");
+  if (!read || !read->count("version_stamp")) return std::nullopt;
+  std::map<std::string, std::string>& manifest = *read;
   ReleaseFacts facts;
   facts.stamp = manifest["version_stamp"];
   facts.records = to_count(manifest["records"]);

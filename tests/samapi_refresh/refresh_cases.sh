@@ -16,13 +16,7 @@ command -v openssl > /dev/null || { echo "openssl missing: skipped"; exit 77; }
 "$bin/samapi" generate --records 2000 --seed 7 --canada 50 --zip --daily mon:20 tue:15 wed:0 "$work/gen/w0" > /dev/null
 "$bin/samapi" generate --records 2040 --seed 7 --canada 50 --zip --week 1 "$work/gen/w1" > /dev/null
 "$bin/samapi" generate --records 1000 --seed 7 --canada 50 --zip --week 1 "$work/gen/half" > /dev/null
-srv=$work/srv
-mkdir -p "$srv"
-cp "$work/gen/w0/l_amat.zip" "$work/gen/w0/amateur_delim.zip" "$srv/"
-for day in sun mon tue wed thu fri sat; do cp "$work/gen/w0/l_am_wed.zip" "$srv/l_am_$day.zip"; done
-start_server http "$srv"
-settings=$work/refresh.conf
-write_settings "$settings" "http://127.0.0.1:$http_port"
+serve_week "$work/gen/w0" "$work/gen/w0/l_am_wed.zip"
 
 # --- the weekly, then the dailies as they appear, then nothing new
 refresh 0 --settings "$settings"

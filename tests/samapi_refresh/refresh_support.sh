@@ -49,6 +49,19 @@ write_settings() {
   } > "$file"
 }
 
+# serve_week WEEK_DIR EMPTY_DAILY: serves $work/srv over HTTP holding the weekly and
+# the Canadian list of WEEK_DIR (samapi generate's output) and EMPTY_DAILY, a daily
+# without licences, under every day's name; sets srv and settings (written for it).
+serve_week() {
+  srv=$work/srv
+  mkdir -p "$srv"
+  cp "$1/l_amat.zip" "$1/amateur_delim.zip" "$srv/"
+  for day in sun mon tue wed thu fri sat; do cp "$2" "$srv/l_am_$day.zip"; done
+  start_server http "$srv"
+  settings=$work/refresh.conf
+  write_settings "$settings" "http://127.0.0.1:$http_port"
+}
+
 # refresh EXPECTED_EXIT ARGS...: runs samapi refresh ($samapi_program when set); its
 # standard error is in $work/refresh.err afterwards.
 refresh() {

@@ -17,13 +17,7 @@ export TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
   --daily mon:30 tue:30 wed:30 thu:30 fri:30 sat:30 sun:0 "$work/gen/w0" > /dev/null
 "$bin/samapi" generate --records 3050 --seed 11 --canada 40 --zip --week 1 \
   --daily mon:30 tue:30 "$work/gen/w1" > /dev/null
-srv=$work/srv
-mkdir -p "$srv"
-cp "$work/gen/w0/l_amat.zip" "$work/gen/w0/amateur_delim.zip" "$srv/"
-for day in sun mon tue wed thu fri sat; do cp "$work/gen/w0/l_am_sun.zip" "$srv/l_am_$day.zip"; done
-start_server http "$srv"
-settings=$work/refresh.conf
-write_settings "$settings" "http://127.0.0.1:$http_port"
+serve_week "$work/gen/w0" "$work/gen/w0/l_am_sun.zip"
 
 # day | file published that morning (week/name) | stamp after the refresh at 05:00
 while IFS='|' read -r day published expected; do
