@@ -2,6 +2,7 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <string_view>
 
 extern char** environ;
@@ -100,6 +102,25 @@ int ChildProcess::start(const ChildCommand& command) {
 void ChildProcess::close_input() { close_fd(input_fd_); }
 void ChildProcess::close_output() { close_fd(output_fd_); }
 void ChildProcess::close_errors() { close_fd(errors_fd_); }
+
+long ChildProcess::write_input(const char* bytes, std::size_t size) {
+  sigset_t pipe_signal, previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  const ssize_t written = write(input_fd_, bytes, size);
+  const int write_error = errno;
+  if (written < 0 && write_error == EPIPE && !sigismember(&previous, SIGPIPE)) {
+    // The signal the failed write raised is pending on this thread; it is taken here so
+    // that unblocking does not deliver it.
+    const timespec no_wait = {0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = write_error;
+  return written;
+}
 
 void ChildProcess::kill_now() {
   if (pid_ > 0) kill(pid_, SIGKILL);

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +54,11 @@ class ChildProcess {
   void close_input();
   void close_output();
   void close_errors();
+
+  // Writes to the child's input pipe as write(2) does, but a child that has already
+  // ended or closed its input gives -1 with EPIPE, never a SIGPIPE to the parent: the
+  // child starts before the parent writes, so it may well be gone.
+  long write_input(const char* bytes, std::size_t size);
 
   void kill_now();
 

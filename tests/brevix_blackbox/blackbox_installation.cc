@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <vector>
 
 #include "tests/server_dialogue/index_files.h"
@@ -60,17 +59,6 @@ std::string file_text(const std::filesystem::path& path) {
   return text.str();
 }
 
-void run_tool(const std::string& name, const std::string& argument, const std::string& directory,
-              const std::string& registry_file, int expected_exit) {
-  test_support::ProgramRun run;
-  run.argv = {test_support::built_program(name), argument};
-  run.working_directory = directory;
-  run.environment = {{"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::nullopt}};
-  if (test_support::run_program(run).exit_code != expected_exit) {
-    throw std::runtime_error(name + " did not build its index");
-  }
-}
-
 }  // namespace
 
 BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / "messages").string()) {
@@ -89,13 +77,13 @@ BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / 
 
   test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(dir_, "bbs/SAM", stations());
   registry_file_ = callbook.registry_file;
-  run_tool("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
+  test_support::build_index("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
 
   dir_.write("bbs/SYSTEM/wp/TROQ_WP.DAT",
              dialogue_fixtures::white_pages_data_bytes({{"K1ABC", "W1BBS.#CT.USA.NOAM"},
                                                         {"VE3ABC", "VE3BBS.#ON.CAN.NOAM"},
                                                         {"G4XYZ", "GB7BBS.#23.GBR.EURO"}}));
-  run_tool("tavold", dir_.at("bbs/SYSTEM/wp"), dir_.path(), registry_file_, 1);
+  test_support::build_index("tavold", dir_.at("bbs/SYSTEM/wp"), dir_.path(), registry_file_, 1);
 }
 
 test_support::ProgramResult BlackboxInstallation::session(const std::string& callsign, const std::string& record,

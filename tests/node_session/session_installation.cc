@@ -2,10 +2,10 @@
 #include "tests/node_session/session_installation.h"
 
 #include <filesystem>
-#include <stdexcept>
 
 #include "tests/server_dialogue/index_files.h"
 #include "tests/support/fixture_callbook.h"
+#include "tests/support/installation.h"
 
 namespace node_session_test {
 
@@ -28,30 +28,21 @@ samapi::StationEntry station(const std::string& callsign, const std::string& fir
   return s;
 }
 
-void run_tool(const std::string& name, const std::string& argument, const std::string& directory,
-              const std::string& registry_file, int expected_exit) {
-  test_support::ProgramRun run;
-  run.argv = {test_support::built_program(name), argument};
-  run.working_directory = directory;
-  run.environment = {{"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::nullopt}};
-  if (test_support::run_program(run).exit_code != expected_exit) throw std::runtime_error(name + " failed");
-}
-
 }  // namespace
 
 SessionInstallation::SessionInstallation() {
-  dir_.write("pg/BREVIX.CFG", dir_.at("session/INIT.SRV") + "\n" + dir_.at("state/") + "\n" + dir_.at("sam") +
-                                  "\n10\n" + (SOURCE_DIR / "messages" / "ENGLISH.TXT").string() + "\n" +
-                                  (SOURCE_DIR / "messages" / "FRENCH.TXT").string() + "\n");
-  std::filesystem::create_symlink(test_support::built_program("brevix"), dir_.at("pg/brevix"));
-  dir_.make_dir("session");
-  dir_.make_dir("state");
+  test_support::InstallationBuilder(dir_.path())
+      .brevix("pg", dir_.at("session/INIT.SRV") + "\n" + dir_.at("state/") + "\n" + dir_.at("sam") + "\n10\n" +
+                        (SOURCE_DIR / "messages" / "ENGLISH.TXT").string() + "\n" +
+                        (SOURCE_DIR / "messages" / "FRENCH.TXT").string() + "\n")
+      .directory("session")
+      .directory("state");
   test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(
       dir_, "sam", {station("K1ABC", "JOHN", "SMITH"), station("N1QRS", "MARY ANN", "SMITH")});
   registry_file_ = callbook.registry_file;
-  run_tool("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
+  test_support::build_index("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
   dir_.write("wp/TROQ_WP.DAT", dialogue_fixtures::white_pages_data_bytes({{"K1ABC", "W1BBS.#CT.USA.NOAM"}}));
-  run_tool("tavold", dir_.at("wp"), dir_.path(), registry_file_, 1);
+  test_support::build_index("tavold", dir_.at("wp"), dir_.path(), registry_file_, 1);
   settings({});
 }
 

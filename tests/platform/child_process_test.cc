@@ -113,6 +113,20 @@ TEST(ChildProcess, ASignalEndIsMinusOneAndSigpipeCanBeReset) {
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
+TEST(ChildProcess, WritingToAChildThatIsGoneFailsWithoutSigpipe) {
+  platform::ChildCommand command = shell("exit 4");
+  command.input = platform::ChildStream::pipe;
+  platform::ChildProcess child;
+  ASSERT_EQ(child.start(command), 0);
+  EXPECT_EQ(child.wait(), 4);
+  // Without the guard the default SIGPIPE would end this test's process here.
+  EXPECT_EQ(child.write_input("late", 4), -1);
+  EXPECT_EQ(errno, EPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
 TEST(ChildEnvironment, ChangesApplyInPlaceAndNewOnesFollow) {
   setenv("CHILD_TEST_KEPT", "1", 1);
   setenv("CHILD_TEST_CHANGED", "old", 1);

@@ -30,6 +30,15 @@ EnvironmentChanges installation_environment(const std::string& bbs_folder, const
   return {{"DOS_DRIVE_C", bbs_folder}, {"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::nullopt}};
 }
 
+void build_index(const std::string& name, const std::string& argument, const std::string& working_directory,
+                 const std::string& registry_file, int expected_exit) {
+  ProgramRun run;
+  run.argv = {built_program(name), argument};
+  run.working_directory = working_directory;
+  run.environment = {{"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::nullopt}};
+  if (run_program(run).exit_code != expected_exit) throw std::runtime_error(name + " did not build its index");
+}
+
 InstallationBuilder::InstallationBuilder(std::string root) : root_(std::move(root)) { fs::create_directories(root_); }
 
 std::string InstallationBuilder::at(std::string_view relative) const { return root_ + "/" + std::string(relative); }

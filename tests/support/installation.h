@@ -31,6 +31,12 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 // so that the default multiplex id is used.
 EnvironmentChanges installation_environment(const std::string& bbs_folder, const std::string& registry_file);
 
+// Runs the built index builder name (korvel, tavold) on argument from
+// working_directory, against the callbook of registry_file; throws when it does not end
+// with expected_exit (korvel 0, tavold 1 for an index written).
+void build_index(const std::string& name, const std::string& argument, const std::string& working_directory,
+                 const std::string& registry_file, int expected_exit);
+
 class InstallationBuilder {
  public:
   // Builds below root, which is made when it does not exist.

@@ -68,7 +68,7 @@ ProgramResult run_program(const ProgramRun& run) {
       else if (n == 0) (i == 0 ? out_open : err_open) = false;
     }
     if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t n = write(in_fd, run.standard_input.data() + written, run.standard_input.size() - written);
+      const long n = child.write_input(run.standard_input.data() + written, run.standard_input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
       if (n < 0 || written == run.standard_input.size()) {
         child.close_input();
