@@ -1,11 +1,11 @@
 // TAVOLD, the white-pages index builder: reads TROQ_WP.DAT in the directory given and
 // writes TROQ_WP.NDX, the sorted callsign index that the lookup server searches.
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/help_request.h"
 #include "platform/run_end.h"
 #include "wpindex/index_list.h"
 #include "wpindex/read_white_pages.h"
@@ -17,8 +17,6 @@ namespace {
 // the terminator.
 constexpr std::size_t MAX_DIRECTORY_LENGTH = 67;
 
-// Answered only where "--help" or "-h" names no directory, so that the command line
-// a sysop gives tavold keeps its one meaning.
 constexpr const char* HELP =
     "usage: tavold WP_DIRECTORY\n"
     "  Reads the white pages TROQ_WP.DAT (194-byte records) in WP_DIRECTORY and writes\n"
@@ -26,15 +24,8 @@ constexpr const char* HELP =
     "  Under the Linux BBS the PG entry and fbbsync run it when the white pages change.\n"
     "  See tavold(8).\n";
 
-bool asks_for_help(const char* word) {
-  return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
-}
-
 int run(int argc, char** argv) {
-  if (argc == 2 && asks_for_help(argv[1])) {
-    platform::console_write(HELP);
-    platform::end_run(0);
-  }
+  platform::answer_help_request(argc, argv, HELP);
   if (argc < 2) {
     platform::console_write("Improper usage\n");
     platform::console_write("WP Directory must be supplied as an arguement\n");

@@ -1,6 +1,5 @@
 // KORVEL, the zip index builder: run in the SAM data directory with that directory as
 // its argument, it writes TROQZIP.DAT for the zip-code browse of the lookup server.
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/help_request.h"
 #include "platform/pinned_directory.h"
 #include "platform/run_end.h"
 #include "zipindex/distribute_records.h"
@@ -24,8 +24,6 @@ void print_date_and_time(const char* prefix) {
                            platform::format_date_and_time(platform::local_time_now()).c_str());
 }
 
-// Answered only where "--help" or "-h" names no directory, so that the command line
-// a sysop gives korvel keeps its one meaning.
 constexpr const char* HELP =
     "usage: korvel SAM_DIRECTORY\n"
     "  Builds the zip index TROQZIP.DAT of the callbook loaded under $SAMAPI (153),\n"
@@ -34,15 +32,8 @@ constexpr const char* HELP =
     "    cd /var/lib/brevix/sam && korvel /var/lib/brevix/sam\n"
     "  See korvel(8).\n";
 
-bool asks_for_help(const char* word) {
-  return (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) && !platform::path_exists(word);
-}
-
 int run(int argc, char** argv) {
-  if (argc == 2 && asks_for_help(argv[1])) {
-    platform::console_write(HELP);
-    platform::end_run(0);
-  }
+  platform::answer_help_request(argc, argv, HELP);
   if (argc != 2) {
     platform::console_write("\n\nNeed to supply SAM path as arguement.\n\n");
     platform::end_run(1);
