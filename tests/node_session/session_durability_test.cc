@@ -12,16 +12,22 @@
 namespace node_session_test {
 namespace {
 
+// The first session makes both files; the second replaces them, with the next user's
+// record added and the INIT.SRV of a changed QTH.
 TEST(SessionDurability, UserFileAndInitSrvAreSyncedBeforeTheirRenameAndTheDirectoryAfter) {
   SessionInstallation installation;
-  test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", "K1ABC-7"}, "b\n"));
-  if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
-  ASSERT_EQ(trace.result.exit_code, 2) << trace.result.errors;
-  for (const char* file : {"session/INF.SYS", "session/INIT.SRV"}) {
-    for (const std::string& fault : test_support::replacement_faults(trace, installation.dir().at(file))) {
-      ADD_FAILURE() << fault;
+  for (const char* callsign : {"K1ABC-7", "N1QRS"}) {
+    installation.settings({std::string("QTH=") + callsign});
+    test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", callsign}, "b\n"));
+    if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
+    ASSERT_EQ(trace.result.exit_code, 2) << trace.result.errors;
+    for (const char* file : {"session/INF.SYS", "session/INIT.SRV"}) {
+      for (const std::string& fault : test_support::replacement_faults(trace, installation.dir().at(file))) {
+        ADD_FAILURE() << callsign << ": " << fault;
+      }
     }
   }
+  EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 2u * 360u);
 }
 
 }  // namespace
