@@ -150,7 +150,7 @@ TEST_F(RefreshDuringDialogues, FortyUsersWhileRefreshesSwapReleasesGetAnswersOfA
   ASSERT_EQ(refresh().exit_code, 0);
 
   std::atomic<int> swaps{0}, refusals{0}, swaps_among_turns{0};
-  std::atomic<bool> users_done{false};
+  std::atomic<bool> users_done{false}, refreshes_done{false};
   std::thread refresher([&] {
     for (int step = 1; step < WEEKS * 3; ++step) {
       publish(step);
@@ -162,16 +162,19 @@ TEST_F(RefreshDuringDialogues, FortyUsersWhileRefreshesSwapReleasesGetAnswersOfA
         ++refusals;
       }
     }
+    refreshes_done = true;
   });
   std::mutex failures_lock;
   std::vector<std::string> failures;
-  std::atomic<int> turns_held{0}, wrong_answers{0};
+  std::atomic<int> turns_held{0}, rounds_held{0}, wrong_answers{0};
   std::vector<std::thread> users;
   for (int u = 0; u < USERS; ++u) {
     users.emplace_back([&, u] {
       const std::string call = "N0U" + std::to_string(100 + u);
-      // Each user holds the dialogue twice, so that the refreshes fall among the turns.
-      for (int round = 0; round < 2; ++round) {
+      // Each user holds the dialogue at least twice and on until the last refresh, so that
+      // the refreshes fall among the turns however slow this machine or build is.
+      for (int round = 0; round < 2 || !refreshes_done; ++round) {
+        ++rounds_held;
         for (std::size_t t = 0; t < turns.size(); ++t) {
           test_support::ProgramResult result = tree.turn(call, static_cast<int>(t), turns[t], std::nullopt, 20);
           ++turns_held;
@@ -196,7 +199,8 @@ TEST_F(RefreshDuringDialogues, FortyUsersWhileRefreshesSwapReleasesGetAnswersOfA
             << " refreshes swapped a release in (" << swaps_among_turns << " while users were in dialogue), "
             << refusals << " did not, " << answers << " answers allowed over " << turns.size() << " turns, "
             << wrong_answers << " wrong answers\n";
-  EXPECT_EQ(turns_held, USERS * 2 * static_cast<int>(turns.size()));
+  EXPECT_GE(rounds_held, USERS * 2);
+  EXPECT_EQ(turns_held, rounds_held * static_cast<int>(turns.size()));
   EXPECT_EQ(swaps, WEEKS * 3 - 1);
   EXPECT_GT(swaps_among_turns, 0);
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
