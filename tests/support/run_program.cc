@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,10 +19,6 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
 }  // namespace
 
 ProgramResult run_program(const ProgramRun& run) {
-  // A program that ends before reading all its input (a refused session, a failed run)
-  // closes the pipe: the write then fails with EPIPE instead of killing the test. The
-  // child gets SIGPIPE's default back when it starts.
-  signal(SIGPIPE, SIG_IGN);
   platform::ChildCommand command;
   command.argv = run.argv;
   command.working_directory = run.working_directory;
