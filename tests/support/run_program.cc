@@ -24,6 +24,8 @@ ProgramResult run_program(const ProgramRun& run) {
   command.working_directory = run.working_directory;
   command.environment = platform::environment_with({run.environment.begin(), run.environment.end()});
   command.input = command.output = command.errors = platform::ChildStream::pipe;
+  // The program under test meets a closed pipe as it would under the BBS.
+  command.default_sigpipe = true;
   platform::ChildProcess child;
   if (child.start(command) != 0) {
     // As a shell reports a program it cannot run.
