@@ -63,7 +63,7 @@ static_assert(REQUEST_FIRST_NAME_OFFSET + REQUEST_FIRST_NAME_WIDTH == REQUEST_IN
 constexpr std::size_t REPLY_STATUS_OFFSET = 0;
 constexpr std::size_t REPLY_DATA_OFFSET = 4;
 
-constexpr std::size_t SAMAPI_REQUEST_SIZE = 48;    // the largest request (find name) is 41
+constexpr std::size_t SAMAPI_REQUEST_SIZE = 48;     // the largest request (find name) is 41
 constexpr std::size_t SAMAPI_SHORT_REPLY_SIZE = 8;  // version, record count
 constexpr std::size_t SAMAPI_RECORD_REPLY_SIZE = REPLY_DATA_OFFSET + CALLBOOK_RECORD_SIZE;
 constexpr std::size_t SAMAPI_ZIP_REPLY_SIZE = 36;

@@ -27,9 +27,7 @@ static_assert(ZIP_RECORD_LIST_OFFSET == 400144);
 inline std::int64_t zip_start_entry_offset(std::int32_t zip_code) {
   return ZIP_INDEX_HEADER_SIZE + 4 * static_cast<std::int64_t>(zip_code);
 }
-inline std::int64_t zip_record_entry_offset(std::int64_t list_index) {
-  return ZIP_RECORD_LIST_OFFSET + 4 * list_index;
-}
+inline std::int64_t zip_record_entry_offset(std::int64_t list_index) { return ZIP_RECORD_LIST_OFFSET + 4 * list_index; }
 
 // Fills the 144-byte header: the stamp's bytes (at most 19), then zeros; a reader gets
 // the stamp back through common::read_stamp_line_from.

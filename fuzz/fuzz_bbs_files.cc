@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fbbsync::FbbSettings settings;
   fbbsync::read_fbb_settings(fuzz::scratch_path("fbb.conf"), settings);
   std::string notes;
-  fuzz::write_scratch_file("INIT.SRV",
-                           fbbsync::make_init_srv(settings, SYSTEM_DIRECTORY, fbbsync::FBBSYNC_INIT_SRV_HEADING, notes));
+  fuzz::write_scratch_file(
+      "INIT.SRV", fbbsync::make_init_srv(settings, SYSTEM_DIRECTORY, fbbsync::FBBSYNC_INIT_SRV_HEADING, notes));
   server::BbsInitLines lines;
   if (server::scan_bbs_init_file(fuzz::scratch_path("INIT.SRV").c_str(), lines) != 1 ||
       lines.system_directory != SYSTEM_DIRECTORY) {

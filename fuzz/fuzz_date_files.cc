@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.append(reinterpret_cast<const char*>(data + 5), size - 5);
   fuzz::set_up_server_run();
   fuzz::write_sam_stamp();
-  for (const char* name : {"samdbx.dat", "samdbi.dat", "samdbb.dat"}) fuzz::write_scratch_file(std::string("sam/") + name, file);
+  for (const char* name : {"samdbx.dat", "samdbi.dat", "samdbb.dat"})
+    fuzz::write_scratch_file(std::string("sam/") + name, file);
   fuzz::run_guarded([&] {
     for (const char* name : {"\\samdbx.dat", "\\samdbi.dat"}) {
       std::uint16_t entry = 0;

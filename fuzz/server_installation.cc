@@ -53,9 +53,9 @@ samapi::StationEntry station(const char* callsign, const char* last, const char*
 // Neighbours of one last name, a Canadian station, a club and zip codes at both ends.
 std::vector<samapi::StationEntry> fixture_stations() {
   std::vector<samapi::StationEntry> stations = {
-      station("K1AAA", "ZED", "AL", "02134"),      station("W1XYZ", "ZED", "BOB", "02134"),
-      station("K1BBB", "SMITH", "JOHN", "02135"),  station("N2CCC", "SMITHSON", "ANN", "10001"),
-      station("W9ZZZ", "ADAMS", "JOHN", "99999"),  station("KA0AAA", "ZULU", "ZOE", "00000"),
+      station("K1AAA", "ZED", "AL", "02134"),         station("W1XYZ", "ZED", "BOB", "02134"),
+      station("K1BBB", "SMITH", "JOHN", "02135"),     station("N2CCC", "SMITHSON", "ANN", "10001"),
+      station("W9ZZZ", "ADAMS", "JOHN", "99999"),     station("KA0AAA", "ZULU", "ZOE", "00000"),
       station("VE3ABC", "TREMBLAY", "LUC", "K1A0B1"),
   };
   stations[1].middle_initial = "Q";

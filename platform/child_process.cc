@@ -35,8 +35,7 @@ void close_fd(int& fd) {
 // parent_end receives the parent's end and child_end the end the parent closes after
 // the spawn; both are opened close-on-exec, so that no other child started meanwhile
 // holds them open.
-int wire_stream(posix_spawn_file_actions_t& actions, ChildStream stream, int target, int& parent_end,
-                int& child_end) {
+int wire_stream(posix_spawn_file_actions_t& actions, ChildStream stream, int target, int& parent_end, int& child_end) {
   const bool child_reads = target == STDIN_FILENO;
   if (stream == ChildStream::null) {
     return posix_spawn_file_actions_addopen(&actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
@@ -84,8 +83,8 @@ int ChildProcess::start(const ChildCommand& command) {
   }
   if (failed == 0 && command.default_sigpipe) failed = default_sigpipe(attributes);
   if (failed == 0) {
-    failed = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(),
-                         command.environment ? envp.data() : environ);
+    failed =
+        posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), command.environment ? envp.data() : environ);
   }
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -33,8 +33,8 @@ std::string format_date_and_time(const LocalTime& time) {
   const char* weekday = time.weekday >= 0 && time.weekday < 7 ? WEEKDAY_NAMES[time.weekday] : "???";
   const char* month = time.month >= 1 && time.month <= 12 ? MONTH_NAMES[time.month - 1] : "???";
   char text[96];
-  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %4d\n", weekday, month, time.day, time.hour,
-                time.minute, time.second, time.year);
+  std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %4d\n", weekday, month, time.day, time.hour, time.minute,
+                time.second, time.year);
   return text;
 }
 

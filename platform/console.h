@@ -27,7 +27,10 @@ class ConsoleCapture {
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
-  void clear() { output_.clear(); errors_.clear(); }
+  void clear() {
+    output_.clear();
+    errors_.clear();
+  }
 
  private:
   friend void console_write(std::string_view);

@@ -220,8 +220,7 @@ bool write_record_file(std::string_view path, const void* bytes, std::size_t siz
   int handle = open_record_for_update(*host_path);
   if (handle < 0) return false;
   off_t old_size = 0;
-  bool ok = is_regular(handle, &old_size) &&
-            pwrite(handle, bytes, size, 0) == static_cast<ssize_t>(size);
+  bool ok = is_regular(handle, &old_size) && pwrite(handle, bytes, size, 0) == static_cast<ssize_t>(size);
   // A longer file of old keeps its record first; what follows it is cut, never the record.
   if (ok && old_size > static_cast<off_t>(size)) ok = ftruncate(handle, static_cast<off_t>(size)) == 0;
   if (::close(handle) != 0) ok = false;

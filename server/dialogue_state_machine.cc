@@ -24,12 +24,12 @@ constexpr std::int16_t BLOCK_FAREWELL = 12;
 constexpr std::int16_t PROMPT_BLOCKS[] = {3, 5, 7, 9, 11, 13, 15};
 
 enum class Action {
-  help,                  // the state's help block, then its prompt again
-  disconnect,            // farewell; the BBS disconnects the user
-  leave,                 // farewell; back to the BBS
-  enter,                 // the next state
-  enter_if_zip_offered,  // the next state when BREVIX.CFG offers zip browsing
-  forget_name_and_enter, // the last name is dropped, then the next state
+  help,                   // the state's help block, then its prompt again
+  disconnect,             // farewell; the BBS disconnects the user
+  leave,                  // farewell; back to the BBS
+  enter,                  // the next state
+  enter_if_zip_offered,   // the next state when BREVIX.CFG offers zip browsing
+  forget_name_and_enter,  // the last name is dropped, then the next state
 };
 
 // One command letter of a state: what it does and the state it leads to.
@@ -83,24 +83,15 @@ constexpr Command FIRST_NAME_COMMANDS[] = {
 };
 
 constexpr Command ZIP_COMMANDS[] = {
-    {'?', Action::help, STATE_ZIP},
-    {'H', Action::help, STATE_ZIP},
-    {'B', Action::disconnect, NONE},
-    {'C', Action::enter, STATE_CALL},
-    {'F', Action::enter, STATE_MENU},
-    {'M', Action::leave, NONE},
+    {'?', Action::help, STATE_ZIP},        {'H', Action::help, STATE_ZIP},   {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},      {'F', Action::enter, STATE_MENU}, {'M', Action::leave, NONE},
     {'N', Action::enter, STATE_LAST_NAME},
 };
 
 constexpr Command ZIP_MORE_COMMANDS[] = {
-    {'?', Action::help, STATE_ZIP_MORE},
-    {'H', Action::help, STATE_ZIP_MORE},
-    {'B', Action::disconnect, NONE},
-    {'C', Action::enter, STATE_CALL},
-    {'F', Action::enter, STATE_MENU},
-    {'M', Action::leave, NONE},
-    {'N', Action::enter, STATE_LAST_NAME},
-    {'Z', Action::enter, STATE_ZIP},
+    {'?', Action::help, STATE_ZIP_MORE},   {'H', Action::help, STATE_ZIP_MORE}, {'B', Action::disconnect, NONE},
+    {'C', Action::enter, STATE_CALL},      {'F', Action::enter, STATE_MENU},    {'M', Action::leave, NONE},
+    {'N', Action::enter, STATE_LAST_NAME}, {'Z', Action::enter, STATE_ZIP},
 };
 
 // The commands of a state and what its help letters show: the help block, after the
@@ -119,12 +110,8 @@ constexpr StateCommands commands_of(const Command (&table)[N], std::int16_t help
 
 // Indexed by state; STATE_NAME_MORE takes any line as an initial and has no commands.
 constexpr StateCommands STATE_COMMANDS[] = {
-    commands_of(MENU_COMMANDS, 4, true),
-    commands_of(CALL_COMMANDS, 6),
-    commands_of(LAST_NAME_COMMANDS, 8),
-    commands_of(FIRST_NAME_COMMANDS, 10),
-    {nullptr, nullptr, 0, false},
-    commands_of(ZIP_COMMANDS, 14),
+    commands_of(MENU_COMMANDS, 4, true),  commands_of(CALL_COMMANDS, 6), commands_of(LAST_NAME_COMMANDS, 8),
+    commands_of(FIRST_NAME_COMMANDS, 10), {nullptr, nullptr, 0, false},  commands_of(ZIP_COMMANDS, 14),
     commands_of(ZIP_MORE_COMMANDS, 14),
 };
 

@@ -13,9 +13,7 @@ namespace server {
 
 namespace {
 
-bool is_key_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool is_key_character(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // The entry at probe, or false when it cannot be read (the probe one past the last
 // entry included).

@@ -107,10 +107,9 @@ int find_last_name(DialogueState& state) {
 
 int find_full_name(DialogueState& state) {
   Reply reply;
-  std::uint8_t status =
-      callbook_request_or_fail(common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME,
-                                                              state.last_name, state.first_name),
-                               reply, sizeof reply);
+  std::uint8_t status = callbook_request_or_fail(
+      common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME, state.last_name, state.first_name), reply,
+      sizeof reply);
   common::CallbookRecord entry = entry_of(reply);
   if (status == 0 || both_match(state, entry)) {
     state.name_position = entry.name_position;
@@ -172,8 +171,8 @@ int show_initial_matches(DialogueState& state) {
   while (status == 0) {
     common::CallbookRecord entry = entry_of(reply);
     int by_initial = common::compare_name(state.initial, entry.middle_initial);
-    if (common::compare_name(state.last_name, entry.last_name) < 0 || common::compare_name(state.first_name, entry.first_name) < 0 ||
-        by_initial < 0) {
+    if (common::compare_name(state.last_name, entry.last_name) < 0 ||
+        common::compare_name(state.first_name, entry.first_name) < 0 || by_initial < 0) {
       state.initial[0] = '\0';
       list_names(state);
       return 0;

@@ -17,7 +17,8 @@ int check_version_stamp(const char* line) {
   if (config.version_stamp[0] == '\0') {
     const char* name = "\\samdb1.dat";
     char path[PATH_BUFFER_SIZE];
-    if (!form_path(path, config.sam_directory, name)) report_cannot_open((std::string(config.sam_directory) + name).c_str());
+    if (!form_path(path, config.sam_directory, name))
+      report_cannot_open((std::string(config.sam_directory) + name).c_str());
     auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
     if (!file) report_cannot_open(path);
     common::read_stamp_line_from(*file, config.version_stamp, common::VERSION_STAMP_BUFFER);

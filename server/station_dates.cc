@@ -11,8 +11,8 @@
 #include "platform/dos_file.h"
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
-#include "server/server_config.h"
 #include "server/release_stamp.h"
+#include "server/server_config.h"
 
 namespace server {
 

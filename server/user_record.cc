@@ -56,7 +56,8 @@ int store_user_record(const UserRecordRead& read) {
     return 0;
   }
   common::UserRecord user = common::decode_user_record(read.bytes);
-  static_assert(sizeof config.user_text_I == sizeof user.first_name && sizeof config.user_text_U == sizeof user.callsign);
+  static_assert(sizeof config.user_text_I == sizeof user.first_name &&
+                sizeof config.user_text_U == sizeof user.callsign);
   std::memcpy(config.user_text_I, user.first_name, sizeof user.first_name);
   std::memcpy(config.user_text_U, user.callsign, sizeof user.callsign);
   config.language = user.language;

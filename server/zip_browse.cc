@@ -10,8 +10,8 @@
 #include "server/callbook_request.h"
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
-#include "server/server_config.h"
 #include "server/release_stamp.h"
+#include "server/server_config.h"
 
 namespace server {
 

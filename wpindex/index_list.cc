@@ -79,7 +79,8 @@ int IndexList::add(const char* callsign, std::int32_t record_number, int* duplic
 
   IndexNode& fresh = nodes_[count_];
   std::memset(fresh.callsign, 0, INDEX_NODE_CALLSIGN_BYTES);
-  for (std::size_t i = 0; i + 1 < INDEX_NODE_CALLSIGN_BYTES && callsign[i] != '\0'; ++i) fresh.callsign[i] = callsign[i];
+  for (std::size_t i = 0; i + 1 < INDEX_NODE_CALLSIGN_BYTES && callsign[i] != '\0'; ++i)
+    fresh.callsign[i] = callsign[i];
   fresh.record_number = record_number;
 
   std::size_t slot = seen_slot(fresh.callsign);
@@ -100,8 +101,7 @@ void IndexList::sort_into_index_order() {
   seen_count_ = 0;
   seen_capacity_ = 0;
   // Record numbers are distinct, so the order is total and no stable sort is needed.
-  std::sort(nodes_, nodes_ + count_,
-            [](const IndexNode& a, const IndexNode& b) { return node_precedes(a, b) == 1; });
+  std::sort(nodes_, nodes_ + count_, [](const IndexNode& a, const IndexNode& b) { return node_precedes(a, b) == 1; });
 }
 
 }  // namespace wpindex

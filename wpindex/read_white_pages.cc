@@ -16,10 +16,8 @@ int passes_filter(std::uint8_t first_byte) {
     case 'A':
     case 'K':
     case 'N':
-    case 'W':
-      return 1;
-    default:
-      return 0;
+    case 'W': return 1;
+    default: return 0;
   }
 }
 
@@ -53,7 +51,8 @@ int read_white_pages(platform::DosFile& data_file, IndexList& list, ReadCounts& 
     }
     ++record_number;
     ++counts.total_records;
-    if (counts.total_records % 100 == 0) platform::console_printf("Records %8ld\r", static_cast<long>(counts.total_records));
+    if (counts.total_records % 100 == 0)
+      platform::console_printf("Records %8ld\r", static_cast<long>(counts.total_records));
   }
   platform::console_printf("Records %8ld\n", static_cast<long>(counts.total_records));
   return 0;

@@ -21,7 +21,7 @@ constexpr const char* ZIP_INDEX_FILE_NAME = "TROQZIP.DAT";
 
 struct ZipIndexBuild {
   std::unique_ptr<platform::FileReplacement> replacement;  // the temporary file
-  std::int32_t entry_count = 0;                           // record numbers appended so far
+  std::int32_t entry_count = 0;                            // record numbers appended so far
 };
 
 // Creates the temporary index in the current directory with the header (the stamp's

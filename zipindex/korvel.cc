@@ -54,8 +54,7 @@ int run(int argc, char** argv) {
     platform::end_run(0);
   }
   platform::console_write("\n");
-  platform::console_printf("KORVEL.EXE Version %s Zip code index builder for the callbook service\n",
-                           PROGRAM_VERSION);
+  platform::console_printf("KORVEL.EXE Version %s Zip code index builder for the callbook service\n", PROGRAM_VERSION);
   platform::console_write("\n");
 
   platform::console_write("Starting first part\n");

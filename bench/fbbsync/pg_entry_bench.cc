@@ -84,15 +84,18 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   fs::create_directories(sam);
   write_file(root / "samapi.conf", "153 " + sam.string() + "\n");
   if (!bench_support::write_bench_callbook(sam.string(), stations)) return false;
-  bench_support::TimedResult korvel = bench_support::timed_run({{bin + "/korvel", sam.string()}, sam.string(), at.environment});
+  bench_support::TimedResult korvel =
+      bench_support::timed_run({{bin + "/korvel", sam.string()}, sam.string(), at.environment});
   if (korvel.exit_code != 0) {
     std::fprintf(stderr, "korvel ended with %d:\n%s\n", korvel.exit_code, korvel.output.c_str());
     return false;
   }
 
   const fs::path bbs = root / "fbb";
-  write_file(bbs / "conf" / "fbb.conf", "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
-                                        "name = Jean\nsysop = N0SYS\ndata = " + (bbs / "data").string() + "\n");
+  write_file(bbs / "conf" / "fbb.conf",
+             "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
+             "name = Jean\nsysop = N0SYS\ndata = " +
+                 (bbs / "data").string() + "\n");
   std::string users = bbs_user(USER_CALLSIGN, "Jean");
   std::string white_pages = bbs_white_pages(bench_support::PROBE_CALLSIGN, "W1BBS.#CT.USA.NOAM");
   for (std::uint64_t i = 0; i < 500; ++i) {
@@ -116,14 +119,15 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   fs::create_directories(bbs_pg);
   fs::copy_file(bin + "/brevix-pg", bbs_pg / "brevix");
   fs::permissions(bbs_pg / "brevix", fs::perms::owner_all, fs::perm_options::add);
-  write_file(bbs_pg / "brevix.conf", "FBBCONF=" + (bbs / "conf" / "fbb.conf").string() + "\nSYSDIR=" +
-                                         (root / "brx" / "bbs").string() + "/\nBREVIX=" + (pg / "brevix").string() +
-                                         "\nTAVOLD=" + bin + "/tavold\n");
+  write_file(bbs_pg / "brevix.conf", "FBBCONF=" + (bbs / "conf" / "fbb.conf").string() +
+                                         "\nSYSDIR=" + (root / "brx" / "bbs").string() +
+                                         "/\nBREVIX=" + (pg / "brevix").string() + "\nTAVOLD=" + bin + "/tavold\n");
 
-  bench_support::TimedResult sync = bench_support::timed_run(
-      {{bin + "/fbbsync", "--conf", (bbs / "conf" / "fbb.conf").string(), "--out", (root / "brx" / "bbs").string() + "/"},
-       root.string(),
-       at.environment});
+  bench_support::TimedResult sync =
+      bench_support::timed_run({{bin + "/fbbsync", "--conf", (bbs / "conf" / "fbb.conf").string(), "--out",
+                                 (root / "brx" / "bbs").string() + "/"},
+                                root.string(),
+                                at.environment});
   if (sync.exit_code != 0) {
     std::fprintf(stderr, "fbbsync ended with %d:\n%s\n", sync.exit_code, sync.output.c_str());
     return false;
@@ -146,8 +150,7 @@ bench_support::TimedResult turn(const bench_support::TimedRun& run, const Instal
 int main(int argc, char** argv) {
   const std::uint64_t stations = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200'000;
   const int repetitions = argc > 2 ? std::atoi(argv[2]) : 200;
-  const fs::path work =
-      fs::absolute(argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "bench-pg-entry");
+  const fs::path work = fs::absolute(argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "bench-pg-entry");
 
   Installation at;
   std::printf("building the installation: %llu stations in %s\n", static_cast<unsigned long long>(stations),

@@ -43,9 +43,10 @@ int main() {
   }
   double copy_time = seconds_since(start);
 
-  std::printf("generate %llu licences (%.0f MB): %.2f s; copying the files: %.2f s; ratio %.2f; "
-              "against the %.0f s limit %.2f\n",
-              static_cast<unsigned long long>(options.records), static_cast<double>(bytes) / 1e6, generate_time,
-              copy_time, generate_time / copy_time, LIMIT_SECONDS, generate_time / LIMIT_SECONDS);
+  std::printf(
+      "generate %llu licences (%.0f MB): %.2f s; copying the files: %.2f s; ratio %.2f; "
+      "against the %.0f s limit %.2f\n",
+      static_cast<unsigned long long>(options.records), static_cast<double>(bytes) / 1e6, generate_time, copy_time,
+      generate_time / copy_time, LIMIT_SECONDS, generate_time / LIMIT_SECONDS);
   return 0;
 }

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using bench_support::TimedRun;
 using bench_support::TimedSeries;
 
-constexpr double TIME_LIMIT = 1.5;     // samapi import / .import
+constexpr double TIME_LIMIT = 1.5;  // samapi import / .import
 constexpr double MEMORY_LIMIT_MIB = 256;
 
 std::vector<std::string> environment() {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/synthetic_stations.h"
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
-#include "bench/support/synthetic_stations.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/engine/engine.h"
 
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     find_call.push_back(common::make_find_call_request(station.callsign.c_str()));
     get_record.push_back(common::make_get_record_request(124, static_cast<std::int32_t>(r % count)));
     get_name.push_back(common::make_get_name_entry_request(1 + static_cast<std::int32_t>((r >> 20) % count)));
-    find_name.push_back(common::make_find_name_request(i % 2 ? 124 : 126, station.last_name.c_str(),
-                                                       station.first_name.c_str()));
+    find_name.push_back(
+        common::make_find_name_request(i % 2 ? 124 : 126, station.last_name.c_str(), station.first_name.c_str()));
   }
   int failures = 0;
   report_request("FIND_CALL", time_requests(*engine, find_call, failures), failures);

@@ -11,10 +11,10 @@
 namespace turn_bench {
 
 struct BenchInstallation {
-  std::string root;           // everything lives below it
-  std::string sam_directory;  // callbook.sqlite, samdb*.dat, TROQZIP.DAT
-  std::string pg_directory;   // brevix and BREVIX.CFG
-  std::string state_file;     // the dialogue state file of N0CALL
+  std::string root;                      // everything lives below it
+  std::string sam_directory;             // callbook.sqlite, samdb*.dat, TROQZIP.DAT
+  std::string pg_directory;              // brevix and BREVIX.CFG
+  std::string state_file;                // the dialogue state file of N0CALL
   std::vector<std::string> environment;  // for every program run against it
 };
 

@@ -41,7 +41,10 @@ bench_support::TimedResult run_subject(const Subject& subject, const BenchInstal
 }
 
 Subject brevix_turn(const char* name, const BenchInstallation& at, std::int16_t state, const std::string& line) {
-  Subject subject{name, {{"./brevix", "N0CALL", "5", "0", "0"}, at.pg_directory, at.environment}, bench_support::state_record(state), {}};
+  Subject subject{name,
+                  {{"./brevix", "N0CALL", "5", "0", "0"}, at.pg_directory, at.environment},
+                  bench_support::state_record(state),
+                  {}};
   if (!line.empty()) subject.run.argv.push_back(line);
   return subject;
 }

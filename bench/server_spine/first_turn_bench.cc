@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "DOS_DRIVE_C=" + (work / "bbs").string(),
                                                 "DOS_DRIVE_M=" + (source / "messages").string()};
-  const bench_support::TimedRun brevix{{"./brevix", "N0CALL", "0", "0", "0"}, (work / "bbs" / "pg").string(), environment};
+  const bench_support::TimedRun brevix{
+      {"./brevix", "N0CALL", "0", "0", "0"}, (work / "bbs" / "pg").string(), environment};
   const bench_support::TimedRun peer{{"/bin/true"}, work.string(), environment};
   const bench_support::TimedResult check = bench_support::timed_run(brevix);
   if (check.exit_code != 1 || check.output.find('>') == std::string::npos) {

@@ -37,8 +37,8 @@ Spread quartiles(std::vector<double> values) {
 void print_ratio_table(const TimedSeries& peer, const std::vector<TimedSeries>& subjects, double limit) {
   std::printf("%zu rounds, each running every subject once in turn; times in ms, ratios against %s\n",
               peer.seconds.size(), peer.name.c_str());
-  std::printf("%-18s %8s  %-17s %7s %10s  %-11s  %s\n", "", "median", "quartiles", "ratio", "per round",
-              "quartiles", "limit");
+  std::printf("%-18s %8s  %-17s %7s %10s  %-11s  %s\n", "", "median", "quartiles", "ratio", "per round", "quartiles",
+              "limit");
   print_times(peer.name.c_str(), in_milliseconds(peer.seconds));
   std::printf("\n");
   const double peer_median = quartiles(peer.seconds).median;

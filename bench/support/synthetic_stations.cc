@@ -29,8 +29,8 @@ std::string callsign_for(std::uint64_t i) {
 }
 
 std::string syllables(std::uint64_t r, int count) {
-  static const char* const PARTS[] = {"SMI", "TH", "JOHN", "SON", "WIL", "LI", "AMS", "BRO", "WN", "JO",
-                                      "NES", "MIL", "LER", "DA", "VIS", "GAR", "CIA", "MAR", "TIN", "EZ"};
+  static const char* const PARTS[] = {"SMI", "TH",  "JOHN", "SON", "WIL", "LI",  "AMS", "BRO", "WN",  "JO",
+                                      "NES", "MIL", "LER",  "DA",  "VIS", "GAR", "CIA", "MAR", "TIN", "EZ"};
   std::string text;
   for (int k = 0; k < count; ++k, r /= 20) text += PARTS[r % 20];
   return text;
@@ -55,9 +55,11 @@ samapi::StationEntry synthetic_station(std::uint64_t i) {
   s.zip_text = zip_text;
   s.city = "CITY " + std::to_string(zip % 5000);
   s.state = "MA";
-  s.grant = {1990 + static_cast<int>((r >> 30) % 30), 1 + static_cast<int>((r >> 35) % 12), 1 + static_cast<int>((r >> 39) % 28)};
+  s.grant = {1990 + static_cast<int>((r >> 30) % 30), 1 + static_cast<int>((r >> 35) % 12),
+             1 + static_cast<int>((r >> 39) % 28)};
   s.expiry = {s.grant.year + 10, s.grant.month, s.grant.day};
-  s.birth = {1930 + static_cast<int>((r >> 45) % 70), 1 + static_cast<int>((r >> 50) % 12), 1 + static_cast<int>((r >> 54) % 28)};
+  s.birth = {1930 + static_cast<int>((r >> 45) % 70), 1 + static_cast<int>((r >> 50) % 12),
+             1 + static_cast<int>((r >> 54) % 28)};
   return s;
 }
 

@@ -118,7 +118,8 @@ double run_list_insertion(const std::string& directory) {
   for (ListNode* node = head; node != nullptr;) {
     char entry[11] = {};
     std::strncpy(entry, node->callsign, 7);
-    for (int i = 0; i < 4; ++i) entry[7 + i] = static_cast<char>((static_cast<std::uint32_t>(node->record_number) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      entry[7 + i] = static_cast<char>((static_cast<std::uint32_t>(node->record_number) >> (8 * i)) & 0xFF);
     out.write(entry, 11);
     ListNode* next = node->next;
     std::free(node);
@@ -137,7 +138,8 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 int main() {
-  const std::string root = (std::filesystem::temp_directory_path() / ("bench_tavold." + std::to_string(getpid()))).string();
+  const std::string root =
+      (std::filesystem::temp_directory_path() / ("bench_tavold." + std::to_string(getpid()))).string();
   std::filesystem::create_directories(root);
 
   const std::size_t small_records = 50000;
@@ -145,8 +147,9 @@ int main() {
   Measured small = run_tavold(root);
   double list_seconds = run_list_insertion(root);
   bool same = read_file(root + "/TROQ_WP.NDX") == read_file(root + "/MODEL.NDX");
-  std::printf("50,000 records: tavold %.3f s, list insertion %.3f s: tavold %.0fx faster (target >= 100x); indexes %s\n",
-              small.seconds, list_seconds, list_seconds / small.seconds, same ? "identical" : "DIFFER");
+  std::printf(
+      "50,000 records: tavold %.3f s, list insertion %.3f s: tavold %.0fx faster (target >= 100x); indexes %s\n",
+      small.seconds, list_seconds, list_seconds / small.seconds, same ? "identical" : "DIFFER");
 
   const std::size_t large_records = 1000000;
   std::ofstream(root + "/TROQ_WP.DAT", std::ios::binary) << generated_data(large_records);

@@ -98,7 +98,8 @@ int write_callbook(const std::string& directory, long records) {
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::atol(argv[1]) : 1500000;
   const std::string korvel = std::string(SUITE_BIN_DIR) + "/korvel";
-  const std::filesystem::path work = std::filesystem::temp_directory_path() / ("korvel-bench-" + std::to_string(getpid()));
+  const std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("korvel-bench-" + std::to_string(getpid()));
   const std::filesystem::path sam = work / "sam";
   std::filesystem::create_directories(sam);
 

@@ -92,8 +92,7 @@ int run_generate(const Arguments& args) {
   platform::console_printf("%llu US licences", static_cast<unsigned long long>(options.records));
   if (options.canada_rows > 0)
     platform::console_printf(", %llu Canadian stations", static_cast<unsigned long long>(options.canada_rows));
-  if (!options.dailies.empty())
-    platform::console_printf(", %zu daily files", options.dailies.size());
+  if (!options.dailies.empty()) platform::console_printf(", %zu daily files", options.dailies.size());
   platform::console_printf(" written to %s\n", options.out_directory.c_str());
   return 0;
 }

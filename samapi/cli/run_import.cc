@@ -8,9 +8,9 @@
 #include "samapi/import/canadian_list.h"
 #include "samapi/import/release_build.h"
 #include "samapi/import/release_directory.h"
+#include "samapi/import/stamp_text.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
-#include "samapi/import/stamp_text.h"
 #include "samapi/import/zip_information_csv.h"
 
 namespace samapi {
@@ -75,18 +75,19 @@ int run_import(const Arguments& args) {
   std::unique_ptr<import::LicenceStore> store = import::LicenceStore::create(fresh.store_path(), error);
   if (!store) return fail(error);
   import::UlsSet set;
-  if (!import::read_uls_set(*uls, {options.include_inactive, "", false}, report, *store, set, error)) return fail(error);
+  if (!import::read_uls_set(*uls, {options.include_inactive, "", false}, report, *store, set, error))
+    return fail(error);
   uls.reset();
   facts.weekly_date = set.newest_action;
-  if (!options.canada.empty() && !import::read_canadian_list(options.canada, report, *store, error))
-    return fail(error);
+  if (!options.canada.empty() && !import::read_canadian_list(options.canada, report, *store, error)) return fail(error);
   if (!options.zip_info.empty() &&
       !import::read_zip_information(options.zip_info, report, store->zip_information(), error))
     return fail(error);
 
   facts.stamp = options.release;
   if (facts.stamp.empty()) {
-    if (facts.weekly_date == 0) return fail("the ULS files have no licence dates to stamp the release with; give --release");
+    if (facts.weekly_date == 0)
+      return fail("the ULS files have no licence dates to stamp the release with; give --release");
     facts.stamp = import::default_stamp_text(facts.weekly_date, 0);
   }
   std::map<std::string, std::string> manifest = {{"source_uls", options.uls},

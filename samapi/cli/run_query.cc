@@ -15,8 +15,7 @@ namespace samapi {
 
 namespace {
 
-constexpr const char* QUERY_USAGE =
-    "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n";
+constexpr const char* QUERY_USAGE = "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n";
 
 bool is_number(const std::string& text) {
   return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -68,7 +67,8 @@ int run_query(const Arguments& args) {
   }
   const std::uint8_t status = common::samapi_call(*request, reply, sizeof reply);
   print_status(status);
-  const bool carries_entry = status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);
+  const bool carries_entry =
+      status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);
   if (carries_entry) print_record(common::decode_reply_record(reply));
   if (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_CALL) {
     platform::console_printf("%s is not in the callbook\n", args[0].c_str());

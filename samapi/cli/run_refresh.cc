@@ -181,10 +181,8 @@ class Refresh {
     if (entries.count(settings_.id)) return;
     std::error_code ec;
     entries[settings_.id] = std::filesystem::absolute(settings_.live, ec).lexically_normal().string();
-    if (write_registry(entries))
-      step("loaded " + entries[settings_.id] + " under id " + std::to_string(settings_.id));
-    else
-      step("cannot load " + settings_.live + " under id " + std::to_string(settings_.id) + " in " + registry_path());
+    if (write_registry(entries)) step("loaded " + entries[settings_.id] + " under id " + std::to_string(settings_.id));
+    else step("cannot load " + settings_.live + " under id " + std::to_string(settings_.id) + " in " + registry_path());
   }
 
   refresh::RefreshSettings settings_;

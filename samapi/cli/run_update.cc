@@ -10,10 +10,10 @@
 #include "samapi/commands.h"
 #include "samapi/import/byte_source.h"
 #include "samapi/import/release_build.h"
-#include "samapi/import/uls_date.h"
-#include "samapi/import/uls_reader.h"
 #include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
+#include "samapi/import/uls_date.h"
+#include "samapi/import/uls_reader.h"
 
 namespace samapi {
 
@@ -105,7 +105,8 @@ int run_update(const Arguments& args) {
   if (facts.stamp == previous_stamp) return fail("the new release needs a stamp other than \"" + previous_stamp + "\"");
   std::string applied_names;
   for (const import::AppliedDaily& applied : facts.dailies)
-    applied_names += (applied_names.empty() ? "" : ", ") + applied.file + " (" + import::iso_date(applied.action_date) + ")";
+    applied_names +=
+        (applied_names.empty() ? "" : ", ") + applied.file + " (" + import::iso_date(applied.action_date) + ")";
   std::map<std::string, std::string> manifest = {{"uls_weekly_date", import::iso_date(facts.weekly_date)},
                                                  {"dailies_applied", applied_names},
                                                  {"updated_from", previous_stamp}};

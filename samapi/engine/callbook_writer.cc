@@ -189,7 +189,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
     host_directory_ = *directory;
     const std::string path = host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Database database(raw);
     if (opened != SQLITE_OK) {
       error_ = "cannot create " + path;
@@ -219,8 +220,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
   // their name keys for the name index, the date files and the zip counts, all in one
   // walk; the name-index positions and groups are filled in afterwards.
   bool write_records(const std::string& stamp_line) {
-    Statement stations = prepare(database_.get(),
-                                 "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
+    Statement stations =
+        prepare(database_.get(), "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
     Statement records = prepare(database_.get(), "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
     Statement names = prepare(database_.get(), "INSERT INTO name_order VALUES(?1, ?2)");
     if (!stations || !records || !names) return database_failed();
@@ -276,8 +277,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
   // name_rank for fill_in_ranks.
   bool write_names() {
     Statement by_name = prepare(database_.get(), "SELECT name, number FROM name_order ORDER BY name, number");
-    Statement names =
-        prepare(database_.get(), "INSERT INTO names(position, last, first, initial, number) VALUES(?1, ?2, ?3, ?4, ?5)");
+    Statement names = prepare(database_.get(),
+                              "INSERT INTO names(position, last, first, initial, number) VALUES(?1, ?2, ?3, ?4, ?5)");
     Statement rank = prepare(database_.get(), "INSERT INTO name_rank VALUES(?1, ?2, ?3)");
     if (!by_name || !names || !rank) return database_failed();
     std::int64_t position = 0, group = 0;
@@ -349,9 +350,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
   // sorts first, so a release is the same from run to run.
   void choose_zip_texts(const std::map<std::string, std::map<std::string, int>>& counts) {
     for (const auto& [zip, texts] : counts) {
-      const auto best = std::max_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-      });
+      const auto best = std::max_element(texts.begin(), texts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
       zip_information_[zip] = best->first;
     }
   }
@@ -386,8 +386,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
     return true;
   }
 
-  bool write_stamp_and_manifest(const std::string& directory, const std::string& stamp_line,
-                                const ReleaseInfo& release, std::string& error) {
+  bool write_stamp_and_manifest(const std::string& directory, const std::string& stamp_line, const ReleaseInfo& release,
+                                std::string& error) {
     const std::string count = std::to_string(station_count_);
     const std::string samdb1 = stamp_line + count + "\r\n";
     const platform::LocalTime now = platform::local_time_now();

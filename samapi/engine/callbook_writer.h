@@ -47,7 +47,7 @@ struct StationEntry {
 };
 
 struct ReleaseInfo {
-  std::string version_stamp;  // one line, at most 17 characters before its CR LF / LF
+  std::string version_stamp;                    // one line, at most 17 characters before its CR LF / LF
   std::map<std::string, std::string> manifest;  // written beside the stamp
 };
 

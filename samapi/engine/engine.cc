@@ -106,8 +106,7 @@ class SqliteEngine final : public Engine {
           return out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
         }
         return zip_lookup(upper_case(common::decode_request_zip_text(request).text), out);
-      default:
-        out.status_only(STATUS_REFUSED, common::SAMAPI_SHORT_REPLY_SIZE);
+      default: out.status_only(STATUS_REFUSED, common::SAMAPI_SHORT_REPLY_SIZE);
     }
   }
 
@@ -339,9 +338,9 @@ std::optional<std::int64_t> whole_number(const unsigned char* text) {
 }
 
 std::optional<ReleaseMeta> read_release_meta(sqlite3* database) {
-  Statement statement = prepare(database, std::string("SELECT key, value FROM meta WHERE key IN ('format', '") +
-                                              META_RECORD_COUNT + "', '" + META_LAST_NUMBER + "', '" +
-                                              META_LAST_POSITION + "')");
+  Statement statement =
+      prepare(database, std::string("SELECT key, value FROM meta WHERE key IN ('format', '") + META_RECORD_COUNT +
+                            "', '" + META_LAST_NUMBER + "', '" + META_LAST_POSITION + "')");
   if (!statement) return std::nullopt;
   ReleaseMeta meta;
   int stepped;

@@ -53,7 +53,8 @@ std::string registry_read_path() {
 
 RegistryContents read_registry_lines() {
   RegistryContents contents;
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(registry_read_path(), platform::FileMode::read_text);
+  std::unique_ptr<platform::DosFile> file =
+      platform::DosFile::open(registry_read_path(), platform::FileMode::read_text);
   if (!file) return contents;
   std::string line;
   int line_number = 0;
@@ -64,7 +65,8 @@ RegistryContents read_registry_lines() {
     const std::size_t blank = line.find_first_of(" \t", start);
     const std::size_t directory_start = blank == std::string::npos ? blank : line.find_first_not_of(" \t", blank);
     const std::string id_text = line.substr(start, blank == std::string::npos ? blank : blank - start);
-    const bool id_digits = !id_text.empty() && id_text.size() <= 9 && id_text.find_first_not_of("0123456789") == std::string::npos;
+    const bool id_digits =
+        !id_text.empty() && id_text.size() <= 9 && id_text.find_first_not_of("0123456789") == std::string::npos;
     const std::int32_t id = id_digits ? common::read_decimal(id_text) : 0;
     if (directory_start == std::string::npos || id < 1 || id > 254) {
       contents.unparsed_lines.push_back(line_number);

@@ -12,10 +12,9 @@ namespace {
 // Base letters of U+00C0..U+00FF; "" drops the character (multiplication and division
 // signs).
 constexpr const char* LATIN1_LETTERS[64] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "SS",
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "Y"};
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E",  "E", "E", "I", "I", "I", "I", "D",  "N", "O",  "O", "O", "O",
+    "O", "",  "O", "U", "U", "U", "U",  "Y", "TH", "SS", "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E", "E", "E",
+    "I", "I", "I", "I", "D", "N", "O",  "O", "O",  "O",  "O", "",  "O", "U", "U", "U", "U",  "Y", "TH", "Y"};
 
 // Base letters of U+0100..U+017F, one per code point.
 constexpr const char* LATIN_EXTENDED_A_LETTERS =

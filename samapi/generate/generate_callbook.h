@@ -20,9 +20,9 @@ struct GenerateOptions {
   std::string out_directory;  // created when missing
   std::uint64_t records = 0;  // US licences in the weekly files
   std::uint64_t seed = 0;
-  std::uint64_t week = 0;  // a later weekly of the same callsign space, 7 days per week
-  std::uint64_t canada_rows = 0;  // 0: no amateur_delim.txt
-  bool zip = false;               // also l_amat.zip (and amateur_delim.zip)
+  std::uint64_t week = 0;          // a later weekly of the same callsign space, 7 days per week
+  std::uint64_t canada_rows = 0;   // 0: no amateur_delim.txt
+  bool zip = false;                // also l_amat.zip (and amateur_delim.zip)
   std::vector<DailyFile> dailies;  // applied in this order, one day apart, after the weekly
 };
 

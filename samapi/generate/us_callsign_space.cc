@@ -8,7 +8,7 @@ namespace samapi::generate {
 
 namespace {
 
-constexpr std::uint64_t ONE_LETTER_PREFIXES = 3;  // K, N, W
+constexpr std::uint64_t ONE_LETTER_PREFIXES = 3;   // K, N, W
 constexpr std::uint64_t TWO_LETTER_PREFIXES = 90;  // AA-AL, KA-KZ, NA-NZ, WA-WZ
 constexpr std::uint64_t KNW_TWO_LETTER_PREFIXES = 78;
 

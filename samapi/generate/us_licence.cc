@@ -129,9 +129,9 @@ StreetAddress UsLicenceFactory::address(RandomStream& random, const UsState& sta
   std::uint32_t number = 1 + (random.chance(500) ? random.below(999) : random.below(19999));
   const char* direction = random.chance(80) ? STREET_DIRECTIONS[random.below(4)] : "";
   std::string_view street = names.street_names.pick(random), type = names.street_types.pick(random);
-  int length = std::snprintf(address.street, sizeof address.street, "%u %s%.*s %.*s", number, direction,
-                             static_cast<int>(street.size()), street.data(), static_cast<int>(type.size()),
-                             type.data());
+  int length =
+      std::snprintf(address.street, sizeof address.street, "%u %s%.*s %.*s", number, direction,
+                    static_cast<int>(street.size()), street.data(), static_cast<int>(type.size()), type.data());
   if (random.chance(30) && length > 0) {
     std::snprintf(address.street + length, sizeof address.street - static_cast<std::size_t>(length), " APT %u",
                   1 + random.below(99));
@@ -175,9 +175,7 @@ UsLicence UsLicenceFactory::weekly(std::uint64_t index) const {
   const std::int32_t reference = reference_;
   UsLicence licence{};
   switch (role_of(index)) {
-    case Role::active:
-      licence = individual(index, random.chance(VANITY_CHANCE));
-      break;
+    case Role::active: licence = individual(index, random.chance(VANITY_CHANCE)); break;
     case Role::expired: {
       licence = individual(index, random.chance(100));
       licence.operator_class = draw_class(random, true);

@@ -24,7 +24,7 @@ struct PersonName {
 };
 
 struct StreetAddress {
-  char street[48];  // zero-terminated; empty with a PO box only
+  char street[48];       // zero-terminated; empty with a PO box only
   std::uint32_t po_box;  // 0 for none
   const UsState* state;
   std::uint32_t zip;
@@ -35,10 +35,10 @@ struct StreetAddress {
 struct UsLicence {
   std::uint64_t usi;
   UsCallsign call;
-  char status;        // A active, C cancelled, E expired
-  bool vanity;        // radio service HV instead of HA
-  bool club;          // applicant type B, no operator class, a trustee
-  PersonName holder;  // blank for a club
+  char status;                            // A active, C cancelled, E expired
+  bool vanity;                            // radio service HV instead of HA
+  bool club;                              // applicant type B, no operator class, a trustee
+  PersonName holder;                      // blank for a club
   std::string_view club_town, club_kind;  // the club's name is "TOWN KIND"
   UsCallsign trustee_call;
   PersonName trustee;
@@ -47,13 +47,13 @@ struct UsLicence {
   char previous_class;  // '\0' for none
   bool has_previous_call;
   UsCallsign previous_call;
-  char vanity_type;  // '\0' unless vanity
+  char vanity_type;                                // '\0' unless vanity
   std::int32_t grant_day, expiry_day, cancel_day;  // cancel_day -1 when unset
   std::int32_t effective_day, last_action_day;
-  std::uint32_t licensee_id;    // 0 for none
-  std::uint64_t frn;            // 0 for none
-  std::uint64_t file_number;    // 0 for none
-  bool flag_n;                  // the N that newer header rows carry in field 19
+  std::uint32_t licensee_id;  // 0 for none
+  std::uint64_t frn;          // 0 for none
+  std::uint64_t file_number;  // 0 for none
+  bool flag_n;                // the N that newer header rows carry in field 19
 };
 
 class UsLicenceFactory {

@@ -15,7 +15,7 @@ struct UsNames {
   WeightedTable suffixes;     // JR, SR, II, III, IV
   WeightedTable street_names;
   WeightedTable street_types;
-  WeightedTable towns;        // indexed by zip, not drawn
+  WeightedTable towns;  // indexed by zip, not drawn
   WeightedTable club_patterns;
 };
 

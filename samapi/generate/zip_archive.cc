@@ -33,8 +33,8 @@ int write_zip_archive(const std::string& host_path, const std::vector<ZipMember>
                                ? zip_source_buffer(archive, member.bytes.data(), member.bytes.size(), 0)
                                : zip_source_file(archive, member.host_path.c_str(), 0, -1);
     if (source == nullptr) {
-      error = "cannot read " + (member.host_path.empty() ? member.name : member.host_path) + ": " +
-              zip_error_text(archive);
+      error =
+          "cannot read " + (member.host_path.empty() ? member.name : member.host_path) + ": " + zip_error_text(archive);
       zip_discard(archive);
       return 0;
     }

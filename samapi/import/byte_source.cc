@@ -15,8 +15,7 @@ namespace {
 
 class PlainFileSource : public ByteSource {
  public:
-  explicit PlainFileSource(std::unique_ptr<platform::DosFile> file)
-      : file_(std::move(file)), size_(file_->length()) {}
+  explicit PlainFileSource(std::unique_ptr<platform::DosFile> file) : file_(std::move(file)), size_(file_->length()) {}
   std::size_t read(char* buffer, std::size_t size) override { return file_->read(buffer, size); }
   std::int64_t total_size() const override { return size_; }
   bool failed() const override { return false; }

@@ -16,8 +16,20 @@ namespace {
 
 constexpr std::size_t FIELD_COUNT = 18;
 enum : std::size_t {
-  CALLSIGN, FIRST_NAME, SURNAME, ADDRESS, CITY, PROVINCE, POSTAL_CODE, QUAL_A,
-  CLUB_NAME = 12, CLUB_NAME_2, CLUB_ADDRESS, CLUB_CITY, CLUB_PROVINCE, CLUB_POSTAL_CODE
+  CALLSIGN,
+  FIRST_NAME,
+  SURNAME,
+  ADDRESS,
+  CITY,
+  PROVINCE,
+  POSTAL_CODE,
+  QUAL_A,
+  CLUB_NAME = 12,
+  CLUB_NAME_2,
+  CLUB_ADDRESS,
+  CLUB_CITY,
+  CLUB_PROVINCE,
+  CLUB_POSTAL_CODE
 };
 
 std::string at(const Fields& f, std::size_t index) {

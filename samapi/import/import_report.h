@@ -17,7 +17,7 @@ struct FileTally {
   std::int64_t read = 0;
   std::int64_t used = 0;
   std::int64_t rejected = 0;
-  std::int64_t repaired = 0;                      // also counted in used or filtered
+  std::int64_t repaired = 0;                     // also counted in used or filtered
   std::map<std::string, std::int64_t> filtered;  // reason -> rows
   std::int64_t filtered_total() const;
 };

@@ -12,8 +12,8 @@ namespace samapi::import {
 
 struct Licence {
   std::uint32_t usi = 0;
-  char status = ' ';  // HD license_status: A active, C, E, L, P, T, X
-  std::int32_t grant = 0;        // YYYYMMDD keys, 0 for none
+  char status = ' ';       // HD license_status: A active, C, E, L, P, T, X
+  std::int32_t grant = 0;  // YYYYMMDD keys, 0 for none
   std::int32_t expiry = 0;
   std::int32_t last_action = 0;
   std::string callsign;

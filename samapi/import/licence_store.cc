@@ -73,8 +73,7 @@ const char* const QUERIES[QUERY_COUNT] = {
 };
 
 bool bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
-  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-         SQLITE_OK;
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 std::string column_text(sqlite3_stmt* statement, int index) {
@@ -122,7 +121,8 @@ std::unique_ptr<LicenceStore> LicenceStore::create(const std::string& path, std:
   std::string host;
   if (!path.empty() && !host_path(path, host, error)) return nullptr;
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<LicenceStore> store(new LicenceStore(raw, path.empty() ? "licence store" : path));
   if (rc != SQLITE_OK || !store->execute(SETTINGS) || !store->execute(SCHEMA) || !store->execute(STAGING) ||
       !store->execute("BEGIN;")) {
@@ -287,8 +287,9 @@ bool LicenceStore::apply_set(SetCounts& counts) {
   counts.replaced = sqlite3_changes(database_);
   if (!execute("DELETE FROM incomplete WHERE usi IN (SELECT usi FROM set_usi);")) return false;
   counts.replaced += sqlite3_changes(database_);
-  return execute("INSERT INTO main.uls_licence SELECT * FROM set_licence ORDER BY usi;"
-                 "INSERT INTO incomplete SELECT usi FROM set_header WHERE usi NOT IN (SELECT usi FROM set_licence);");
+  return execute(
+      "INSERT INTO main.uls_licence SELECT * FROM set_licence ORDER BY usi;"
+      "INSERT INTO incomplete SELECT usi FROM set_header WHERE usi NOT IN (SELECT usi FROM set_licence);");
 }
 
 std::int64_t LicenceStore::incomplete() const {
@@ -327,31 +328,33 @@ bool LicenceStore::each_row(const char* sql, const std::function<void(sqlite3_st
 
 bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error) {
   Licence l;
-  return each_row("SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
-                  " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC",
-                  [&](sqlite3_stmt* row) {
-                    l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(row, 0));
-                    const std::string status = column_text(row, 1);
-                    l.status = status.empty() ? ' ' : status[0];
-                    l.grant = sqlite3_column_int(row, 2);
-                    l.expiry = sqlite3_column_int(row, 3);
-                    l.last_action = sqlite3_column_int(row, 4);
-                    l.callsign = column_text(row, 5);
-                    l.packed = column_text(row, 6);
-                    each(l);
-                  },
-                  error);
+  return each_row(
+      "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
+      " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC",
+      [&](sqlite3_stmt* row) {
+        l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(row, 0));
+        const std::string status = column_text(row, 1);
+        l.status = status.empty() ? ' ' : status[0];
+        l.grant = sqlite3_column_int(row, 2);
+        l.expiry = sqlite3_column_int(row, 3);
+        l.last_action = sqlite3_column_int(row, 4);
+        l.callsign = column_text(row, 5);
+        l.packed = column_text(row, 6);
+        each(l);
+      },
+      error);
 }
 
 bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error) {
   Licence l;
-  return each_row("SELECT callsign, station FROM main.canadian_station ORDER BY callsign",
-                  [&](sqlite3_stmt* row) {
-                    l.callsign = column_text(row, 0);
-                    l.packed = column_text(row, 1);
-                    each(unpack_station(l));
-                  },
-                  error);
+  return each_row(
+      "SELECT callsign, station FROM main.canadian_station ORDER BY callsign",
+      [&](sqlite3_stmt* row) {
+        l.callsign = column_text(row, 0);
+        l.packed = column_text(row, 1);
+        each(unpack_station(l));
+      },
+      error);
 }
 
 bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {

@@ -54,16 +54,16 @@ struct ReleaseFacts {
 
 // The counts of one set of ULS files once its rows are all staged.
 struct SetCounts {
-  std::int64_t usis = 0;        // distinct USIs with a header row (dailies only)
-  std::int64_t kept = 0;        // kept licences, with or without a licensee row
-  std::int64_t replaced = 0;    // earlier licences of those USIs taken out (dailies only)
+  std::int64_t usis = 0;      // distinct USIs with a header row (dailies only)
+  std::int64_t kept = 0;      // kept licences, with or without a licensee row
+  std::int64_t replaced = 0;  // earlier licences of those USIs taken out (dailies only)
 };
 
 enum class AmOutcome { kept, no_licence, duplicate };
 
 // The facts an entity row needs from the rows staged before it.
 struct EntityLookup {
-  bool licence = false;      // a kept header row of the USI
+  bool licence = false;       // a kept header row of the USI
   bool has_licensee = false;  // its licensee row came already
   char operator_class = 0;
   std::string previous_call;

@@ -34,7 +34,8 @@ bool en_sound(const Fields& f) {
   return usi_and_call(f, en::USI, en::CALL_SIGN) &&
          one_of(field(f, en::ENTITY_TYPE), {"L", "CL", "CE", "CR", "CS", "E", "O", "R", "S", ""}) &&
          field(f, en::MI).size() <= 1 && field(f, en::STATE).size() <= 2 && all_letters(field(f, en::STATE)) &&
-         zip.size() <= 10 && std::all_of(zip.begin(), zip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }) &&
+         zip.size() <= 10 &&
+         std::all_of(zip.begin(), zip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }) &&
          all_digits(field(f, 21)) && all_digits(field(f, 22)) && field(f, en::APPLICANT_TYPE).size() <= 1 &&
          all_letters(field(f, en::APPLICANT_TYPE)) && date_or_empty(field(f, 26));
 }
@@ -49,9 +50,9 @@ bool en_consistent(const Fields& f) {
 }
 
 bool am_sound(const Fields& f) {
-  return usi_and_call(f, am::USI, am::CALL_SIGN) && one_of(field(f, am::OPERATOR_CLASS), {"E", "A", "G", "P", "T", "N", ""}) &&
-         field(f, 6).size() <= 1 && all_digits(field(f, 7)) && alphanumeric(field(f, am::PREVIOUS_CALL_SIGN)) &&
-         field(f, 16).size() <= 1;
+  return usi_and_call(f, am::USI, am::CALL_SIGN) &&
+         one_of(field(f, am::OPERATOR_CLASS), {"E", "A", "G", "P", "T", "N", ""}) && field(f, 6).size() <= 1 &&
+         all_digits(field(f, 7)) && alphanumeric(field(f, am::PREVIOUS_CALL_SIGN)) && field(f, 16).size() <= 1;
 }
 
 bool hd_sound(const Fields& f) {
@@ -70,8 +71,9 @@ std::string_view field(const Fields& fields, std::size_t index) {
 }
 
 const UlsLayout& en_layout() {
-  static const UlsLayout layout{"EN", "EN.dat", 30, en_sound, en_consistent,
-                                {en::ENTITY_NAME, en::FIRST_NAME, en::LAST_NAME, en::STREET, en::CITY, 20}};
+  static const UlsLayout layout{
+      "EN",     "EN.dat",      30,
+      en_sound, en_consistent, {en::ENTITY_NAME, en::FIRST_NAME, en::LAST_NAME, en::STREET, en::CITY, 20}};
   return layout;
 }
 

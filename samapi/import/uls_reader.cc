@@ -86,29 +86,30 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
   // the filtered side.
   FileTally* hd_tally = nullptr;
   std::int64_t kept_rows = 0;
-  bool ok = read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
-    hd_tally = &tally;
-    std::uint32_t usi = 0;
-    std::string callsign = normalise_callsign(field(f, hd::CALL_SIGN));
-    if (!parse_usi(field(f, hd::USI), usi)) return report.reject(tally, line, "USI out of range");
-    if (callsign.empty()) return report.reject(tally, line, "callsign longer than 6 characters");
-    stored = stored && store.add_usi(usi);
-    std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
-    set.newest_action = std::max(set.newest_action, last_action);
-    char status = field(f, hd::LICENSE_STATUS)[0];
-    if (status >= 'a' && status <= 'z') status = static_cast<char>(status - 'a' + 'A');
-    if (status != 'A' && !options.include_inactive) return ImportReport::filter(tally, INACTIVE);
-    Licence licence;
-    licence.usi = usi;
-    licence.status = status;
-    licence.callsign = callsign;
-    licence.grant = date_key(parse_uls_date(field(f, hd::GRANT_DATE)));
-    licence.expiry = date_key(parse_uls_date(field(f, hd::EXPIRED_DATE)));
-    licence.last_action = last_action;
-    stored = stored && store.add_header(licence);
-    ++kept_rows;
-    ++tally.used;
-  });
+  bool ok =
+      read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
+        hd_tally = &tally;
+        std::uint32_t usi = 0;
+        std::string callsign = normalise_callsign(field(f, hd::CALL_SIGN));
+        if (!parse_usi(field(f, hd::USI), usi)) return report.reject(tally, line, "USI out of range");
+        if (callsign.empty()) return report.reject(tally, line, "callsign longer than 6 characters");
+        stored = stored && store.add_usi(usi);
+        std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
+        set.newest_action = std::max(set.newest_action, last_action);
+        char status = field(f, hd::LICENSE_STATUS)[0];
+        if (status >= 'a' && status <= 'z') status = static_cast<char>(status - 'a' + 'A');
+        if (status != 'A' && !options.include_inactive) return ImportReport::filter(tally, INACTIVE);
+        Licence licence;
+        licence.usi = usi;
+        licence.status = status;
+        licence.callsign = callsign;
+        licence.grant = date_key(parse_uls_date(field(f, hd::GRANT_DATE)));
+        licence.expiry = date_key(parse_uls_date(field(f, hd::EXPIRED_DATE)));
+        licence.last_action = last_action;
+        stored = stored && store.add_header(licence);
+        ++kept_rows;
+        ++tally.used;
+      });
   if (!ok) return false;
   // A USI given twice keeps its later header row.
   std::int64_t licences = 0;

@@ -65,8 +65,8 @@ samapi::Engine* engine_for(std::uint16_t id) {
 
 bool multiplex_presence(std::uint16_t id) { return engine_for(id) != nullptr; }
 
-void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size,
-                       std::uint8_t* reply, std::size_t reply_size) {
+void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
+                       std::size_t reply_size) {
   samapi::Engine* engine = engine_for(id);
   if (engine == nullptr) {
     if (reply != nullptr && reply_size > 0) reply[0] = 255;

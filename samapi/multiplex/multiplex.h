@@ -17,7 +17,7 @@ bool multiplex_presence(std::uint16_t id);
 // INT 2Fh with AH = id, AL = 1, DS:SI = request, ES:DI = reply. The reply is filled
 // up to reply_size bytes; its byte 0 is the status. An id without a callbook leaves
 // a status of 255.
-void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size,
-                       std::uint8_t* reply, std::size_t reply_size);
+void multiplex_request(std::uint16_t id, const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
+                       std::size_t reply_size);
 
 }  // namespace samapi

@@ -100,7 +100,8 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
   transfer.replacement = replacement.get();
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
-  if (conditional && !entry.etag.empty()) headers = curl_slist_append(headers, ("If-None-Match: " + entry.etag).c_str());
+  if (conditional && !entry.etag.empty())
+    headers = curl_slist_append(headers, ("If-None-Match: " + entry.etag).c_str());
   if (conditional && !entry.last_modified.empty())
     headers = curl_slist_append(headers, ("If-Modified-Since: " + entry.last_modified).c_str());
   char curl_error[CURL_ERROR_SIZE] = "";
@@ -151,8 +152,8 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
     outcome.message = "the server answered " + std::to_string(status);
     outcome.may_pass = status >= 500;
   } else if (transfer.content_length >= 0 && transfer.content_length != transfer.written) {
-    outcome.message = "cut short: " + std::to_string(transfer.written) + " of " +
-                      std::to_string(transfer.content_length) + " bytes";
+    outcome.message =
+        "cut short: " + std::to_string(transfer.written) + " of " + std::to_string(transfer.content_length) + " bytes";
   } else {
     complete = true;
   }
@@ -177,8 +178,8 @@ DownloadOutcome download_file(const RefreshSettings& settings, const std::string
   const std::string path = cache_directory + "/" + name;
   platform::remove_stale_replacements(path);
   // Only a cached file that is still the one the record describes may be kept.
-  const bool conditional = entry.url == url && file_size(path) == entry.size &&
-                           (!entry.etag.empty() || !entry.last_modified.empty());
+  const bool conditional =
+      entry.url == url && file_size(path) == entry.size && (!entry.etag.empty() || !entry.last_modified.empty());
   DownloadOutcome outcome;
   auto start = std::chrono::steady_clock::now();
   int wait_seconds = settings.retry_seconds;
@@ -187,8 +188,7 @@ DownloadOutcome download_file(const RefreshSettings& settings, const std::string
     outcome.result = result.result;
     outcome.message = result.message;
     outcome.bytes = result.bytes;
-    if (result.result != DownloadOutcome::Result::failed || !result.may_pass || outcome.tries == DOWNLOAD_TRIES)
-      break;
+    if (result.result != DownloadOutcome::Result::failed || !result.may_pass || outcome.tries == DOWNLOAD_TRIES) break;
     platform::error_printf("  %s: %s; trying again in %d s\n", name.c_str(), result.message.c_str(), wait_seconds);
     std::this_thread::sleep_for(std::chrono::seconds(wait_seconds));
     wait_seconds *= 2;

@@ -57,8 +57,8 @@ bool write_download_cache(const std::string& cache_directory, const DownloadCach
   std::ostringstream text;
   for (const auto& [name, entry] : cache) {
     if (!clean(name) || !clean(entry.url) || !clean(entry.etag) || !clean(entry.last_modified)) continue;
-    text << name << '\t' << entry.url << '\t' << entry.etag << '\t' << entry.last_modified << '\t' << entry.size
-         << '\t' << entry.dated << '\n';
+    text << name << '\t' << entry.url << '\t' << entry.etag << '\t' << entry.last_modified << '\t' << entry.size << '\t'
+         << entry.dated << '\n';
   }
   return platform::write_file_atomically(cache_directory + CACHE_RECORD, text.str());
 }

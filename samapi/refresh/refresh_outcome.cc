@@ -65,8 +65,7 @@ bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcom
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
   std::optional<std::map<std::string, std::string>> fields = read_key_value_file(outcome_path(live));
   if (!fields || !fields->count("result")) return std::nullopt;
-  return RefreshOutcome{to_seconds((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
-                        (*fields)["release"]};
+  return RefreshOutcome{to_seconds((*fields)["time"]), (*fields)["result"], (*fields)["reason"], (*fields)["release"]};
 }
 
 void print_refresh_outcome(const std::string& live) {

@@ -10,10 +10,10 @@
 namespace samapi::refresh {
 
 struct RefreshOutcome {
-  std::int64_t time = 0;   // Unix seconds
-  std::string result;      // "updated", "current", "refused" or "failed"
-  std::string reason;      // one line
-  std::string release;     // the live release's stamp after the run; empty for none
+  std::int64_t time = 0;  // Unix seconds
+  std::string result;     // "updated", "current", "refused" or "failed"
+  std::string reason;     // one line
+  std::string release;    // the live release's stamp after the run; empty for none
 };
 
 // LIVE.last-refresh for the release directory LIVE.

@@ -16,7 +16,7 @@ struct RefreshSettings {
   std::string cache = "/var/cache/brevix";
   std::string uls_weekly_url = "https://data.fcc.gov/download/pub/uls/complete/l_amat.zip";
   std::string uls_daily_url = "https://data.fcc.gov/download/pub/uls/daily/l_am_%a.zip";  // %a: mon ... sun
-  std::string ised_url = "https://apc-cap.ic.gc.ca/datafiles/amateur_delim.zip";      // empty: none
+  std::string ised_url = "https://apc-cap.ic.gc.ca/datafiles/amateur_delim.zip";          // empty: none
   int min_kept_percent = 90;
   int max_rejected_percent = 1;
   std::string ca_file;       // empty: the system's certificate authorities

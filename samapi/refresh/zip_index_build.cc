@@ -50,8 +50,7 @@ bool run_zip_index_build(const std::string& stage, std::uint16_t id, const std::
   platform::ChildCommand command;
   command.argv = {korvel, stage_path};
   command.working_directory = stage_path;
-  command.environment =
-      platform::environment_with({{"SAMAPI", std::to_string(id)}, {"SAMAPI_REGISTRY", registry}});
+  command.environment = platform::environment_with({{"SAMAPI", std::to_string(id)}, {"SAMAPI_REGISTRY", registry}});
   command.output = platform::ChildStream::null;
   platform::ChildProcess child;
   int spawned = child.start(command);

@@ -79,10 +79,10 @@ BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / 
   registry_file_ = callbook.registry_file;
   test_support::build_index("korvel", callbook.sam_directory, callbook.sam_directory, registry_file_, 0);
 
-  dir_.write("bbs/SYSTEM/wp/TROQ_WP.DAT",
-             dialogue_fixtures::white_pages_data_bytes({{"K1ABC", "W1BBS.#CT.USA.NOAM"},
-                                                        {"VE3ABC", "VE3BBS.#ON.CAN.NOAM"},
-                                                        {"G4XYZ", "GB7BBS.#23.GBR.EURO"}}));
+  dir_.write(
+      "bbs/SYSTEM/wp/TROQ_WP.DAT",
+      dialogue_fixtures::white_pages_data_bytes(
+          {{"K1ABC", "W1BBS.#CT.USA.NOAM"}, {"VE3ABC", "VE3BBS.#ON.CAN.NOAM"}, {"G4XYZ", "GB7BBS.#23.GBR.EURO"}}));
   test_support::build_index("tavold", dir_.at("bbs/SYSTEM/wp"), dir_.path(), registry_file_, 1);
 }
 
@@ -90,9 +90,9 @@ test_support::ProgramResult BlackboxInstallation::session(const std::string& cal
                                                           const std::string& lines) const {
   test_support::ProgramRun run;
   if (std::filesystem::exists(FAKETIME)) run.argv = {FAKETIME, "2026-12-20 12:00:00"};
-  for (const std::string& word : {test_support::built_program("pgrun"), std::string("--call"), callsign,
-                                  std::string("--record"), record, std::string("--bbs"), dir_.at("bbs"),
-                                  dir_.at("bbs/pg/brevix")}) {
+  for (const std::string& word :
+       {test_support::built_program("pgrun"), std::string("--call"), callsign, std::string("--record"), record,
+        std::string("--bbs"), dir_.at("bbs"), dir_.at("bbs/pg/brevix")}) {
     run.argv.push_back(word);
   }
   // faketime works by preloading a library, which AddressSanitizer refuses unless told

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\nz\n06111\n\nb\n",
                      "english_dialogue.txt"},
         // Language byte 1 in INF.SYS chooses the second message file of BREVIX.CFG.
-        DialogueCase{"french_user_gets_french_texts", "VE2XYZ", "1", "callbook\nc\nk1abc\nm\n",
-                     "french_dialogue.txt"}),
+        DialogueCase{"french_user_gets_french_texts", "VE2XYZ", "1", "callbook\nc\nk1abc\nm\n", "french_dialogue.txt"}),
     [](const ::testing::TestParamInfo<DialogueCase>& param_info) { return std::string(param_info.param.name); });
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {

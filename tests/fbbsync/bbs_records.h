@@ -11,7 +11,8 @@ inline void put_text(std::string& record, std::size_t offset, const std::string&
 }
 
 inline void put_u64(std::string& record, std::size_t offset, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) record[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    record[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // inf.sys: callsign at 0, number of connections at 80, language at 109, first name at

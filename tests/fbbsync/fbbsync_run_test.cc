@@ -1,7 +1,7 @@
 // Whole runs of fbbsync over a scratch BBS: first conversion, nothing to do, a changed
 // source, a new user between two turns, truncated and missing sources, the DOS layout.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -36,15 +36,18 @@ std::vector<std::string> counted_lines(const std::string& init) {
 class FbbsyncRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch.write("conf/fbb.conf", "# test BBS\ncallsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
-                                   "name = Jean\nsysop = N0SYS\ndata = " + scratch.at("data") + "\n");
+    scratch.write("conf/fbb.conf",
+                  "# test BBS\ncallsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
+                  "name = Jean\nsysop = N0SYS\ndata = " +
+                      scratch.at("data") + "\n");
     scratch.write("data/inf.sys", linux_user("N0SYS", 0, "Jean") + linux_user("K6TEN", 1, "JOHN"));
     scratch.write("data/wp/wp.sys", linux_wp("K6TEN", "N0BBS.#TEST.USA.NOAM") + linux_wp("W1AW", "W1AW"));
   }
 
   test_support::ProgramResult sync() {
     test_support::ProgramRun run;
-    run.argv = {test_support::built_program("fbbsync"), "--conf", scratch.at("conf/fbb.conf"), "--out", scratch.at("sys")};
+    run.argv = {test_support::built_program("fbbsync"), "--conf", scratch.at("conf/fbb.conf"), "--out",
+                scratch.at("sys")};
     return test_support::run_program(run);
   }
 
@@ -92,7 +95,8 @@ TEST_F(FbbsyncRun, FirstTurnWritesEveryOutput) {
 // only once in place, so an output that a power cut left short never looks current.
 TEST_F(FbbsyncRun, OutputsAreSyncedBeforeTheirRenameAndStampedAfter) {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("fbbsync"), "--conf", scratch.at("conf/fbb.conf"), "--out", scratch.at("sys")};
+  run.argv = {test_support::built_program("fbbsync"), "--conf", scratch.at("conf/fbb.conf"), "--out",
+              scratch.at("sys")};
   test_support::SyncTrace trace = test_support::trace_syncs(run);
   if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
   ASSERT_EQ(trace.result.exit_code, 0) << trace.result.errors;
@@ -266,7 +270,10 @@ TEST_F(FbbsyncRun, ConcurrentRunsNeverTearAnOutput) {
 
 TEST_F(FbbsyncRun, UsageErrors) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {}, {"--conf"}, {"--conf", scratch.at("conf/fbb.conf")}, {"--bogus", "x", "--out", "y"},
+           {},
+           {"--conf"},
+           {"--conf", scratch.at("conf/fbb.conf")},
+           {"--bogus", "x", "--out", "y"},
            {"--conf", scratch.at("conf/fbb.conf"), "--out", "/" + std::string(70, 'd')}}) {
     test_support::ProgramRun run;
     run.argv = {test_support::built_program("fbbsync")};

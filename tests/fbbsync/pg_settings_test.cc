@@ -32,8 +32,13 @@ TEST(PgSettings, AssignmentsQuotesCommentsAndExports) {
 
 TEST(PgSettings, LinesThatAreNoAssignmentAreReportedAndTheRestTaken) {
   // A NUL byte would cut the value where it is used: BREVIX=/usr/bin/x\0... would start /usr/bin/x.
-  const std::string refused[] = {"FBBSYNC /usr/bin/fbbsync\n", "=value\n", "9LIVES=1\n", "SYSDIR='/open\n", "export\n",
-                                 "echo $(id)\n", std::string("BREVIX=/usr/bin/x\0/usr/lib/brevix/pg/brevix\n", 44),
+  const std::string refused[] = {"FBBSYNC /usr/bin/fbbsync\n",
+                                 "=value\n",
+                                 "9LIVES=1\n",
+                                 "SYSDIR='/open\n",
+                                 "export\n",
+                                 "echo $(id)\n",
+                                 std::string("BREVIX=/usr/bin/x\0/usr/lib/brevix/pg/brevix\n", 44),
                                  std::string("\0BREVIX=/x\n", 11)};
   for (const std::string& line : refused) {
     test_support::ScratchDir scratch;
@@ -59,8 +64,8 @@ TEST(PgSettings, LongLinesAreTakenWholeOrRefusedWhole) {
   EXPECT_EQ(settings.brevix, "/usr/lib/brevix/pg/brevix");
   EXPECT_EQ(settings.tavold, "/usr/bin/tavold");
   EXPECT_EQ(settings.system_directory, "/srv/bbs/");
-  EXPECT_EQ(capture.errors(), "brevix PG entry: " + scratch.at("brevix.conf") +
-                                  " line 2 is longer than 4096 characters; not taken\n");
+  EXPECT_EQ(capture.errors(),
+            "brevix PG entry: " + scratch.at("brevix.conf") + " line 2 is longer than 4096 characters; not taken\n");
 }
 
 TEST(PgSettings, AMissingFileKeepsTheDefaults) {

@@ -10,7 +10,8 @@ namespace fbbsync_test {
 namespace {
 
 TEST(RecordLayouts, UserRecordFieldsLandAtTheirDosOffsets) {
-  const std::string converted = fbbsync::convert_user_records(linux_user("K6TEN", 2, "JOHN") + linux_user("W1AW", 1, "HIRAM"));
+  const std::string converted =
+      fbbsync::convert_user_records(linux_user("K6TEN", 2, "JOHN") + linux_user("W1AW", 1, "HIRAM"));
   ASSERT_EQ(converted.size(), 720u);
   EXPECT_EQ(std::string(converted.data(), 6), std::string("K6TEN\0", 6));
   EXPECT_EQ(converted[93], 2);

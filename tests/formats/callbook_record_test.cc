@@ -11,21 +11,21 @@ namespace {
 std::vector<std::uint8_t> golden_record() {
   std::vector<std::uint8_t> bytes(160, 0);
   auto put = [&](std::size_t at, const char* text) { std::memcpy(&bytes[at], text, std::strlen(text)); };
-  bytes[0] = 0x39, bytes[1] = 0x30;                  //   0 record number 12345
-  bytes[4] = 0x07;                                   //   4 name position 7
-  bytes[8] = 0x00, bytes[9] = 0x01;                  //   8 name group 256
-  bytes[28] = 0x56, bytes[29] = 0x08;                //  28 zip code 2134
-  bytes[32] = 61;                                    //  32 birth year 61
-  put(36, "W1XYZ");                                  //  36 callsign
-  put(43, "E");                                      //  43 licence class
-  put(45, "SMITH JR");                               //  45 last name
-  put(66, "JOHN");                                   //  66 first name
-  put(78, "Q");                                      //  78 middle initial
-  put(80, "12 MAIN ST");                             //  80 street
-  put(116, "BOSTON");                                // 116 city
-  put(137, "MA");                                    // 137 state
-  put(140, "K1A0B1");                                // 140 zip text, all six bytes
-  put(146, "EX K1XYZ");                              // 146 note
+  bytes[0] = 0x39, bytes[1] = 0x30;    //   0 record number 12345
+  bytes[4] = 0x07;                     //   4 name position 7
+  bytes[8] = 0x00, bytes[9] = 0x01;    //   8 name group 256
+  bytes[28] = 0x56, bytes[29] = 0x08;  //  28 zip code 2134
+  bytes[32] = 61;                      //  32 birth year 61
+  put(36, "W1XYZ");                    //  36 callsign
+  put(43, "E");                        //  43 licence class
+  put(45, "SMITH JR");                 //  45 last name
+  put(66, "JOHN");                     //  66 first name
+  put(78, "Q");                        //  78 middle initial
+  put(80, "12 MAIN ST");               //  80 street
+  put(116, "BOSTON");                  // 116 city
+  put(137, "MA");                      // 137 state
+  put(140, "K1A0B1");                  // 140 zip text, all six bytes
+  put(146, "EX K1XYZ");                // 146 note
   return bytes;
 }
 

@@ -39,7 +39,8 @@ TEST(DateFileFormat, BirthDaysFillNineBitSlotsOfAGroup) {
       0x80,  // byte 8: slot 7 bits 1-8 (day 256: bit 8 alone)
   };
   const unsigned days[8] = {1, 511, 0, 0, 0, 0, 0, 256};
-  for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(common::decode_birth_day(golden.data(), slot), int(days[slot])) << slot;
+  for (int slot = 0; slot < 8; ++slot)
+    EXPECT_EQ(common::decode_birth_day(golden.data(), slot), int(days[slot])) << slot;
 
   std::vector<std::uint8_t> encoded(9, 0);
   for (int slot = 0; slot < 8; ++slot) common::encode_birth_day(encoded.data(), slot, days[slot]);

@@ -11,13 +11,13 @@ namespace {
 std::vector<std::uint8_t> golden_state() {
   std::vector<std::uint8_t> bytes(47, 0);
   auto put = [&](std::size_t at, const char* text) { std::memcpy(&bytes[at], text, std::strlen(text)); };
-  bytes[0] = 0x06;                                        //  0 state 6 (zip, more)
-  bytes[2] = 0x14;                                        //  2 zip offset 20
-  bytes[4] = 0x56, bytes[5] = 0x08;                       //  4 zip code 2134
-  bytes[8] = 0xFE, bytes[9] = 0xFF, bytes[10] = 0x01;     //  8 name position 0x0001FFFE
-  put(12, "SMITHERSON-WAINWRIGH");                        // 12 last name, all 20 characters
-  put(33, "Q");                                           // 33 initial
-  put(35, "JOHN");                                        // 35 first name
+  bytes[0] = 0x06;                                     //  0 state 6 (zip, more)
+  bytes[2] = 0x14;                                     //  2 zip offset 20
+  bytes[4] = 0x56, bytes[5] = 0x08;                    //  4 zip code 2134
+  bytes[8] = 0xFE, bytes[9] = 0xFF, bytes[10] = 0x01;  //  8 name position 0x0001FFFE
+  put(12, "SMITHERSON-WAINWRIGH");                     // 12 last name, all 20 characters
+  put(33, "Q");                                        // 33 initial
+  put(35, "JOHN");                                     // 35 first name
   return bytes;
 }
 
@@ -47,8 +47,8 @@ TEST(DialogueStateFormat, FirstTurnRecordIsMenuWithNoNamePosition) {
 
 TEST(DialogueStateFormat, NegativeNumbersAndUnterminatedTextsSurviveARoundTrip) {
   std::vector<std::uint8_t> bytes(47, 'X');
-  bytes[0] = 0xFF, bytes[1] = 0xFF;                       //  0 state -1, as a damaged file holds
-  bytes[2] = 0x00, bytes[3] = 0x80;                       //  2 zip offset -32768
+  bytes[0] = 0xFF, bytes[1] = 0xFF;  //  0 state -1, as a damaged file holds
+  bytes[2] = 0x00, bytes[3] = 0x80;  //  2 zip offset -32768
   const common::DialogueState state = common::decode_dialogue_state(bytes.data());
   EXPECT_EQ(state.state, -1);
   EXPECT_EQ(state.zip_offset, -32768);

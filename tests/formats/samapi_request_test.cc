@@ -16,11 +16,11 @@ std::vector<std::uint8_t> bytes_of(const common::SamapiRequest& request) {
 TEST(SamapiRequestFormat, FindNameRequestHasItsGoldenBytes) {
   std::vector<std::uint8_t> golden(48, 0);
   auto put = [&](std::size_t at, const char* text) { std::memcpy(&golden[at], text, std::strlen(text)); };
-  golden[0] = 6;                       //  0 function code: find name
-  golden[4] = 0x7E;                    //  4 selector 126, last name only
-  put(6, "SMITH");                     //  6 last name, NUL-padded to 21 bytes
-  put(27, "JOHN");                     // 27 first name, NUL-padded to 12 bytes
-                                       // 39 middle initial, empty; 41..47 unused
+  golden[0] = 6;     //  0 function code: find name
+  golden[4] = 0x7E;  //  4 selector 126, last name only
+  put(6, "SMITH");   //  6 last name, NUL-padded to 21 bytes
+  put(27, "JOHN");   // 27 first name, NUL-padded to 12 bytes
+                     // 39 middle initial, empty; 41..47 unused
   const common::SamapiRequest request = common::make_find_name_request(common::SELECTOR_LAST_NAME, "SMITH", "JOHN");
   EXPECT_EQ(bytes_of(request), golden);
   EXPECT_EQ(common::decode_request_selector(golden.data()), common::SELECTOR_LAST_NAME);
@@ -54,25 +54,25 @@ TEST(SamapiRequestFormat, NumberRequestsHaveTheirGoldenBytes) {
 
 TEST(SamapiRequestFormat, TextRequestsAreCutToTheirFields) {
   std::vector<std::uint8_t> golden(48, 0);
-  golden[0] = 4;                                      //  0 function code: find call
-  std::memcpy(&golden[6], "W1ABCD", 6);               //  6 callsign: six characters, then NUL
+  golden[0] = 4;                         //  0 function code: find call
+  std::memcpy(&golden[6], "W1ABCD", 6);  //  6 callsign: six characters, then NUL
   EXPECT_EQ(bytes_of(common::make_find_call_request("W1ABCDEF")), golden);
   EXPECT_STREQ(common::decode_request_callsign(golden.data()).text, "W1ABCD");
 
   std::vector<std::uint8_t> zip(48, 0);
-  zip[0] = 21;                                        //  0 function code: zip lookup
-  std::memcpy(&zip[4], "02134", 5);                   //  4 zip text, NUL-padded to 6 bytes
+  zip[0] = 21;                       //  0 function code: zip lookup
+  std::memcpy(&zip[4], "02134", 5);  //  4 zip text, NUL-padded to 6 bytes
   EXPECT_EQ(bytes_of(common::make_zip_lookup_request("02134")), zip);
   EXPECT_STREQ(common::decode_request_zip_text(zip.data()).text, "02134");
-  std::memcpy(&zip[4], "K1A0B1", 6);                  //  4 six characters leave no terminator
+  std::memcpy(&zip[4], "K1A0B1", 6);  //  4 six characters leave no terminator
   EXPECT_STREQ(common::decode_request_zip_text(zip.data()).text, "K1A0B1");
 }
 
 TEST(SamapiReplyFormat, DataStandsAfterTheStatus) {
   std::vector<std::uint8_t> reply(164, 0);
-  reply[0] = 0;                                       //   0 status: found
-  reply[4] = 0x64;                                    //   4 version 100 / record count 100
-  std::memcpy(&reply[4 + 36], "W1XYZ", 5);            //  40 the record's callsign
+  reply[0] = 0;                             //   0 status: found
+  reply[4] = 0x64;                          //   4 version 100 / record count 100
+  std::memcpy(&reply[4 + 36], "W1XYZ", 5);  //  40 the record's callsign
   EXPECT_EQ(common::decode_reply_version(reply.data()), 100);
   EXPECT_EQ(common::decode_reply_count(reply.data()), 100);
   const common::CallbookRecord record = common::decode_reply_record(reply.data());

@@ -10,8 +10,8 @@ namespace {
 
 TEST(UserRecordFormat, DecodesAndReEncodesGoldenBytes) {
   std::vector<std::uint8_t> golden(360, 0);
-  std::memcpy(&golden[0], "KA1BCD", 6);        //   0 callsign, six characters and the terminator
-  golden[93] = 0x01;                           //  93 language 1, the second message file
+  std::memcpy(&golden[0], "KA1BCD", 6);          //   0 callsign, six characters and the terminator
+  golden[93] = 0x01;                             //  93 language 1, the second message file
   std::memcpy(&golden[139], "BARTHOLOMEW", 11);  // 139 first name, terminated
   const common::UserRecord record = common::decode_user_record(golden.data());
   EXPECT_STREQ(record.callsign, "KA1BCD");

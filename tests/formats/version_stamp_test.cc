@@ -39,9 +39,9 @@ TEST(VersionStampFormat, ReadersGetTheLineBackWithItsLineEnd) {
     std::string line;
   };
   const Case cases[] = {
-      {"ULS 2026-12-20\r\n1234\r\n", "ULS 2026-12-20\r\n"},          // samdb1.dat: stamp, then the count
+      {"ULS 2026-12-20\r\n1234\r\n", "ULS 2026-12-20\r\n"},                   // samdb1.dat: stamp, then the count
       {"ULS 2026-12-20\r\n" + std::string(128, '\0'), "ULS 2026-12-20\r\n"},  // a stamp header
-      {"0123456789ABCDEFGHIJKL\r\n", "0123456789ABCDEFGHI"},      // cut by the line buffer
+      {"0123456789ABCDEFGHIJKL\r\n", "0123456789ABCDEFGHI"},                  // cut by the line buffer
       {"", ""},
   };
   test_support::ScratchDir dir;

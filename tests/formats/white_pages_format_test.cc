@@ -11,8 +11,8 @@ namespace {
 
 TEST(WhitePagesIndexEntryFormat, DecodesAndReEncodesGoldenBytes) {
   const std::vector<std::uint8_t> golden = {
-      'W', '1', 'X', 'Y', 'Z', 0, 0,  // 0 callsign, terminated, zero to the end of the field
-      0x2A, 0x01, 0x00, 0x00,         // 7 record number 298
+      'W',  '1',  'X',  'Y',  'Z', 0, 0,  // 0 callsign, terminated, zero to the end of the field
+      0x2A, 0x01, 0x00, 0x00,             // 7 record number 298
   };
   const common::WhitePagesIndexEntry entry = common::decode_white_pages_index_entry(golden.data());
   EXPECT_STREQ(entry.callsign, "W1XYZ");
@@ -25,8 +25,8 @@ TEST(WhitePagesIndexEntryFormat, DecodesAndReEncodesGoldenBytes) {
 
 TEST(WhitePagesIndexEntryFormat, SixCharacterCallsignAndNegativeRecordNumberRoundTrip) {
   const std::vector<std::uint8_t> golden = {
-      'K', 'A', '1', 'B', 'C', 'D', 0,  // 0 callsign of six characters, its terminator last
-      0xFF, 0xFF, 0xFF, 0xFF,           // 7 record number -1, as a damaged index holds
+      'K',  'A',  '1',  'B',  'C', 'D', 0,  // 0 callsign of six characters, its terminator last
+      0xFF, 0xFF, 0xFF, 0xFF,               // 7 record number -1, as a damaged index holds
   };
   const common::WhitePagesIndexEntry entry = common::decode_white_pages_index_entry(golden.data());
   EXPECT_STREQ(entry.callsign, "KA1BCD");
@@ -45,10 +45,10 @@ TEST(WhitePagesIndexEntryFormat, UnterminatedCallsignIsCutToSixCharacters) {
 
 TEST(WhitePagesRecordFormat, TextsAreReadFromTheirOffsets) {
   common::WhitePagesRecord record;
-  std::memcpy(record.bytes + 0, "W1XYZ", 6);     //   0 callsign, terminated
-  std::memset(record.bytes + 6, 'x', 26);        //   6 opaque bytes up to the home BBS
-  std::memcpy(record.bytes + 32, "N1BBS", 6);    //  32 home BBS, terminated
-  std::memset(record.bytes + 38, 'y', 156);      //  38 opaque bytes to the end of the record
+  std::memcpy(record.bytes + 0, "W1XYZ", 6);   //   0 callsign, terminated
+  std::memset(record.bytes + 6, 'x', 26);      //   6 opaque bytes up to the home BBS
+  std::memcpy(record.bytes + 32, "N1BBS", 6);  //  32 home BBS, terminated
+  std::memset(record.bytes + 38, 'y', 156);    //  38 opaque bytes to the end of the record
   const common::WhitePagesTexts texts = common::decode_white_pages_texts(record);
   EXPECT_STREQ(texts.callsign, "W1XYZ");
   EXPECT_STREQ(texts.home_bbs, "N1BBS");

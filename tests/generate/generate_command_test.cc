@@ -50,13 +50,12 @@ TEST(GenerateCommand, DailiesFollowTheirWeeklyAtEverySizeAndALaterWeekFollowsOn)
   const Size sizes[] = {{"40", {"ULS 2025-11-08", "ULS 2025-11-15"}}, {"60000", {"ULS 2025-12-14", "ULS 2025-12-21"}}};
   for (const Size& size : sizes) {
     test_support::ScratchDir scratch;
-    ASSERT_EQ(run_generate(scratch, {"--records", size.records, "--seed", "5", "--daily", "mon:5", "tue:5", "w0"})
+    ASSERT_EQ(
+        run_generate(scratch, {"--records", size.records, "--seed", "5", "--daily", "mon:5", "tue:5", "w0"}).exit_code,
+        0);
+    ASSERT_EQ(run_generate(scratch, {"--records", size.records, "--seed", "5", "--week", "1", "--daily", "mon:5", "w1"})
                   .exit_code,
               0);
-    ASSERT_EQ(
-        run_generate(scratch, {"--records", size.records, "--seed", "5", "--week", "1", "--daily", "mon:5", "w1"})
-            .exit_code,
-        0);
     const std::string w0 = size.weeks[0], w1 = size.weeks[1];
     const std::pair<std::vector<std::string>, std::string> steps[] = {
         {{"import", "--uls", "w0", "sam"}, w0},
@@ -67,11 +66,13 @@ TEST(GenerateCommand, DailiesFollowTheirWeeklyAtEverySizeAndALaterWeekFollowsOn)
     for (const auto& [args, stamp] : steps) {
       test_support::ProgramResult result = run_samapi(scratch, args);
       EXPECT_EQ(result.exit_code, 0) << size.records << " " << args[0] << "\n" << result.errors;
-      EXPECT_TRUE(result.output.ends_with("Release \"" + stamp + "\" in sam\n")) << size.records << "\n" << result.output;
+      EXPECT_TRUE(result.output.ends_with("Release \"" + stamp + "\" in sam\n")) << size.records << "\n"
+                                                                                 << result.output;
     }
   }
   test_support::ScratchDir scratch;
-  test_support::ProgramResult result = run_generate(scratch, {"--records", "5", "--seed", "1", "--week", "5201", "out"});
+  test_support::ProgramResult result =
+      run_generate(scratch, {"--records", "5", "--seed", "1", "--week", "5201", "out"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.errors.find("at most week 5200"), std::string::npos) << result.errors;
 }

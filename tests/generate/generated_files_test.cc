@@ -298,7 +298,10 @@ TEST(GenerateCallbook, RefusesUnsafeDailyNamesAndImpossibleSizes) {
     const char* daily;
   };
   const Case cases[] = {
-      {10, 0, "../mon"}, {10, 0, ".hidden"}, {10, 0, "a/b"}, {10, 0, ""},
+      {10, 0, "../mon"},
+      {10, 0, ".hidden"},
+      {10, 0, "a/b"},
+      {10, 0, ""},
       {samapi::generate::max_generated_records() + 1, 0, "mon"},
       {10, samapi::generate::max_generated_canada_rows() + 1, "mon"},
   };

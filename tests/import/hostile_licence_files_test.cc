@@ -62,7 +62,8 @@ TEST_P(HostileLicenceFiles, EndsBoundedWithAClearMessage) {
   const std::vector<UlsLicenceRows> licences = {rows("1001", "W1AW"), rows("1002", "K6TEN")};
   std::map<std::string, std::string> files = uls_files(licences);
   write_files(scratch, "live", files);
-  ASSERT_EQ(run_samapi({"import", "--uls", "live", "--release", "REL L 2026-02-01", "OUT"}, scratch.path()).exit_code, 0);
+  ASSERT_EQ(run_samapi({"import", "--uls", "live", "--release", "REL L 2026-02-01", "OUT"}, scratch.path()).exit_code,
+            0);
   const std::string live_samdb1 = scratch.read("OUT/samdb1.dat");
   const std::string live_callbook = scratch.read("OUT/callbook.sqlite");
 
@@ -75,9 +76,17 @@ TEST_P(HostileLicenceFiles, EndsBoundedWithAClearMessage) {
   files.clear();
 
   test_support::ProgramRun run;
-  run.argv = {"/bin/sh", "-c", std::string("ulimit -v ") + ADDRESS_LIMIT + " && exec \"$@\"", "sh",
-              test_support::built_program("samapi"), "import", "--uls", c.zipped ? "hostile.zip" : "hostile",
-              "--release", "REL H 2026-02-08", "OUT"};
+  run.argv = {"/bin/sh",
+              "-c",
+              std::string("ulimit -v ") + ADDRESS_LIMIT + " && exec \"$@\"",
+              "sh",
+              test_support::built_program("samapi"),
+              "import",
+              "--uls",
+              c.zipped ? "hostile.zip" : "hostile",
+              "--release",
+              "REL H 2026-02-08",
+              "OUT"};
   run.working_directory = scratch.path();
   run.timeout_seconds = RUN_BOUND_SECONDS;
   test_support::ProgramResult result = test_support::run_program(run);
@@ -98,18 +107,17 @@ TEST_P(HostileLicenceFiles, EndsBoundedWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileLicenceFiles,
-    ::testing::Values(
-        HostileCase{"record_broken_across_400000_lines",
-                    [] { return "EN|999999|||K0BAD|L|" + repeated("\r\nx", 400000) + "\r\n"; }, false, 0,
-                    "EN.dat rejected: row longer than 65536 bytes: 1 row, line 3"},
-        HostileCase{"line_of_40_MB_with_200_bars", [] { return long_row_with_bars(40 << 20, 200); }, false, 0,
-                    "row longer than 65536 bytes"},
-        HostileCase{"line_of_10_MB_of_bars", [] { return std::string(10 << 20, '|') + "\r\n"; }, false, 0,
-                    "row longer than 65536 bytes"},
-        HostileCase{"row_of_60_KB_with_5000_bars", [] { return long_row_with_bars(60 << 10, 5000); }, false, 0,
-                    "more fields than the layout, none can be rejoined"},
-        HostileCase{"archive_entry_unpacking_a_thousandfold", [] { return std::string(64 << 20, '\0'); }, true, 1,
-                    "EN.dat: refused: "}),
+    ::testing::Values(HostileCase{"record_broken_across_400000_lines",
+                                  [] { return "EN|999999|||K0BAD|L|" + repeated("\r\nx", 400000) + "\r\n"; }, false, 0,
+                                  "EN.dat rejected: row longer than 65536 bytes: 1 row, line 3"},
+                      HostileCase{"line_of_40_MB_with_200_bars", [] { return long_row_with_bars(40 << 20, 200); },
+                                  false, 0, "row longer than 65536 bytes"},
+                      HostileCase{"line_of_10_MB_of_bars", [] { return std::string(10 << 20, '|') + "\r\n"; }, false, 0,
+                                  "row longer than 65536 bytes"},
+                      HostileCase{"row_of_60_KB_with_5000_bars", [] { return long_row_with_bars(60 << 10, 5000); },
+                                  false, 0, "more fields than the layout, none can be rejoined"},
+                      HostileCase{"archive_entry_unpacking_a_thousandfold", [] { return std::string(64 << 20, '\0'); },
+                                  true, 1, "EN.dat: refused: "}),
     [](const ::testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // samapi import as a black box: licence files in a scratch directory, the release it
 // builds read back through the engine and byte by byte.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,8 +77,8 @@ TEST(ImportUlsSample, BuildsTheActiveLicencesWithTheirDates) {
   auto entry = [](const std::string& file, std::int32_t n) {
     return common::load_u16(reinterpret_cast<const std::uint8_t*>(file.data()) + 144 + 2 * n);
   };
-  EXPECT_EQ(entry(grants, club->record_number), (20 << 9) | 343);    // 12/08/2020
-  EXPECT_EQ(entry(expiries, club->record_number), (31 << 9) | 57);   // 02/26/2031
+  EXPECT_EQ(entry(grants, club->record_number), (20 << 9) | 343);   // 12/08/2020
+  EXPECT_EQ(entry(expiries, club->record_number), (31 << 9) | 57);  // 02/26/2031
   EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 16), "ULS 2025-07-24\r\n");
 }
 
@@ -93,7 +93,8 @@ std::vector<UlsLicenceRows> quirky_weekly() {
   UlsLicenceRows po_box = rows("300", "K1BOX");
   po_box.street = "", po_box.po_box = "77";
   UlsLicenceRows club = rows("400", "W1CLB");
-  club.first = club.mi = club.last = "", club.operator_class = "", club.applicant_type = "", club.entity_name = "ELM RADIO CLUB";
+  club.first = club.mi = club.last = "", club.operator_class = "", club.applicant_type = "",
+  club.entity_name = "ELM RADIO CLUB";
   UlsLicenceRows accents = rows("500", "N1ACC");
   accents.first = "Ren\xC3\xA9", accents.last = "Lef\xE8vre";
   return {old_holder, vanity, po_box, club, accents};
@@ -166,9 +167,11 @@ TEST(ImportCanada, GivesPostalCodesFoldedNamesAndNoDates) {
   scratch.write("amateur_delim.txt",
                 "callsign;first_name;surname;address_line;city;prov_cd;postal_code;qual_a;qual_b;qual_c;qual_d;"
                 "qual_e;club_name;club_name_2;club_address;club_city;club_prov_cd;club_postal_code\r\n"
-                "VE2ABC;\xC3\x89mile;Fran\xC3\xA7ois   ;12 rue \"Principale\";Qu\xC3\xA9" "bec;QC;G1A 0A1;A;;;D;;;;;;;\r\n"
+                "VE2ABC;\xC3\x89mile;Fran\xC3\xA7ois   ;12 rue \"Principale\";Qu\xC3\xA9"
+                "bec;QC;G1A 0A1;A;;;D;;;;;;;\r\n"
                 "VA3XYZ;Jane;Doe;;;;;A;;;;E;;;;;;\r\n"
-                "VE3RAC;John;Trustee;1 Home St;Ottawa;ON;K2A 1B1;A;;;;;OTTAWA AMATEUR;RADIO CLUB;2 Club Rd;Nepean;ON;K2G 5Y6\r\n");
+                "VE3RAC;John;Trustee;1 Home St;Ottawa;ON;K2A 1B1;A;;;;;OTTAWA AMATEUR;RADIO CLUB;2 Club "
+                "Rd;Nepean;ON;K2G 5Y6\r\n");
   UlsLicenceRows us = rows("1", "K1AAA");
   write_files(scratch, "uls", uls_files({us}));
   test_support::ProgramResult run = run_samapi(
@@ -205,8 +208,9 @@ TEST(ImportStamp, RefusesAStampThatDoesNotFitItsLine) {
   test_support::ProgramResult run =
       run_samapi({"import", "--uls", "uls", "--release", "EIGHTEEN CHARS 123", "OUT"}, scratch.path());
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.errors,
-            "samapi import: the release stamp \"EIGHTEEN CHARS 123\" must be 1 to 17 characters (19 bytes with its CR LF)\n");
+  EXPECT_EQ(
+      run.errors,
+      "samapi import: the release stamp \"EIGHTEEN CHARS 123\" must be 1 to 17 characters (19 bytes with its CR LF)\n");
   EXPECT_FALSE(scratch.exists("OUT"));
   run = run_samapi({"import", "--uls", "uls", "--release", "SEVENTEEN CHARS 1", "OUT"}, scratch.path());
   EXPECT_EQ(run.exit_code, 0) << run.errors;

@@ -89,15 +89,16 @@ std::map<std::string, std::string> weekly_files() {
 }
 
 std::string canadian_list() {
-  std::string list = "callsign;first_name;surname;address_line;city;prov_cd;postal_code;qual_a;qual_b;qual_c;"
-                     "qual_d;qual_e;club_name;club_name_2;club_address;club_city;club_prov_cd;club_postal_code\r\n";
+  std::string list =
+      "callsign;first_name;surname;address_line;city;prov_cd;postal_code;qual_a;qual_b;qual_c;"
+      "qual_d;qual_e;club_name;club_name_2;club_address;club_city;club_prov_cd;club_postal_code\r\n";
   for (int i = 0; i < 40; ++i) {
     std::string call = "VE" + std::to_string(1 + i % 9) + static_cast<char>('A' + i % 26) + "X";
     if (i == 39) call = "VE1AX";  // given again: the later row is kept
     std::string row = call + ";Fran\xC3\xA7ois;Tremblay" + std::to_string(i % 4) + ";1 rue Principale;Qu\xC3\xA9" +
-                      "bec;QC;G1A " + std::to_string(i % 10) + "B" + std::to_string(i % 7) + ";" +
-                      (i % 2 ? "A" : "") + ";;;" + (i % 5 == 0 ? "D" : "") + ";" + (i % 3 == 0 ? "E" : "") +
-                      ";" + (i % 12 == 0 ? "Club Radio" : "") + ";;;;;";
+                      "bec;QC;G1A " + std::to_string(i % 10) + "B" + std::to_string(i % 7) + ";" + (i % 2 ? "A" : "") +
+                      ";;;" + (i % 5 == 0 ? "D" : "") + ";" + (i % 3 == 0 ? "E" : "") + ";" +
+                      (i % 12 == 0 ? "Club Radio" : "") + ";;;;;";
     list += row + "\r\n";
   }
   return list;

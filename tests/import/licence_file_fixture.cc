@@ -6,8 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/samapi_client.h"
 #include "common/le_bytes.h"
+#include "common/samapi_client.h"
 #include "samapi/engine/engine.h"
 
 namespace import_test {

@@ -77,18 +77,27 @@ TEST(UlsRecordReader, SurvivesTheKnownQuirks) {
       {"stray pipe in the entity name", en_row("1", "1 MAIN", "SMITH,| JOHN Q") + "\n", 1, "1 MAIN",
        "EN.dat repaired: stray '|' in a text field, rejoined: 1 row, line 1"},
       {"stray quote", en_row("1", "12 \"ELM ST") + "\n", 1, "12 ELM ST", "EN.dat repaired: stray '\"' removed: 1 row"},
-      {"short row of an older layout", "EN|1|||K1ABC|L|L001|SMITH, JOHN Q|JOHN|Q|SMITH|||||4 OAK|TOWN|MA|01101\n" +
-           en_row("2", "X"), 2, "4 OAK", ""},
+      {"short row of an older layout",
+       "EN|1|||K1ABC|L|L001|SMITH, JOHN Q|JOHN|Q|SMITH|||||4 OAK|TOWN|MA|01101\n" + en_row("2", "X"), 2, "4 OAK", ""},
       {"long row of a newer layout", en_row("1", "5 OAK") + "|NEW|FIELDS\n", 1, "5 OAK", ""},
-      {"non-ascii bytes", en_row("1", "\xC3\x89" "COLE \xFF\x00 ST") + "\n", 1, "\xC3\x89" "COLE \xFF\x00 ST", ""},
+      {"non-ascii bytes",
+       en_row("1",
+              "\xC3\x89"
+              "COLE \xFF\x00 ST") +
+           "\n",
+       1,
+       "\xC3\x89"
+       "COLE \xFF\x00 ST",
+       ""},
       {"line without record type", "garbage\n" + en_row("1", "6 OAK") + "\n", 1, "6 OAK",
        "EN.dat rejected: does not begin with EN|: 1 row, line 1"},
       {"shifted beyond repair", "EN|1|||K1ABC|L|L001|A|B|C|D|||||S|C|MASS|ZIPX|||x|y|zz|||||||1|2\n", 0, "",
        "EN.dat rejected: more fields than the layout, none can be rejoined: 1 row, line 1"},
       {"row of exactly 64 KiB", padded_row(MAX_LINE_BYTES) + "\r\n" + en_row("2", "7 OAK") + "\n", 2,
        std::string(MAX_LINE_BYTES - padded_row(0).size(), 'S'), ""},
-      {"row one byte over 64 KiB, then a sound row", padded_row(MAX_LINE_BYTES + 1) + "\r\n" + en_row("2", "7 OAK") + "\n",
-       1, "7 OAK", "EN.dat rejected: row longer than 65536 bytes: 1 row, line 1"},
+      {"row one byte over 64 KiB, then a sound row",
+       padded_row(MAX_LINE_BYTES + 1) + "\r\n" + en_row("2", "7 OAK") + "\n", 1, "7 OAK",
+       "EN.dat rejected: row longer than 65536 bytes: 1 row, line 1"},
       {"record joined past 64 KiB, its lines passed over",
        "EN|1|||K1ABC|L|L001|SMITH" + std::string(40000, 'x') + "\n" + std::string(40000, 'y') + "\nzz|A\n" +
            en_row("2", "8 OAK") + "\n",

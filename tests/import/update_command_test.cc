@@ -77,8 +77,9 @@ TEST_F(UpdateTest, TwoDailiesGiveTheCallbookOfTheEquivalentWeekly) {
   EXPECT_NE(account.find("licences: 4 kept = 4 written + 0 superseded"), std::string::npos);
   EXPECT_NE(account.find("Release \"ULS 2026-12-20+2\" in OUT\n"), std::string::npos);
 
-  ASSERT_EQ(run_samapi({"import", "--uls", "equivalent.zip", "--release", "ULS 2026-12-20+2", "WEEKLY"},
-                       scratch.path()).exit_code, 0);
+  ASSERT_EQ(run_samapi({"import", "--uls", "equivalent.zip", "--release", "ULS 2026-12-20+2", "WEEKLY"}, scratch.path())
+                .exit_code,
+            0);
   std::vector<common::CallbookRecord> updated = release_records(scratch.at("OUT"));
   ASSERT_EQ(updated.size(), 4u);
   EXPECT_EQ(find_record(updated, "K1CCC"), nullptr);
@@ -125,7 +126,8 @@ TEST_F(UpdateTest, AnEmptyDailyChangesNothing) {
   write_zip(scratch.at("l_am_wed.zip"), {{"HD.dat", ""}, {"AM.dat", ""}, {"EN.dat", ""}});
   test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_wed.zip"}, scratch.path());
   EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(account_of(run.output), "l_am_wed.zip: no licences, no change\nNo change: the release in OUT stays \"ULS 2026-12-20\"\n");
+  EXPECT_EQ(account_of(run.output),
+            "l_am_wed.zip: no licences, no change\nNo change: the release in OUT stays \"ULS 2026-12-20\"\n");
 }
 
 TEST_F(UpdateTest, StagesAReleaseAndSwapsItIn) {

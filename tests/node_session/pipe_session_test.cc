@@ -92,9 +92,12 @@ TEST(ExtCmdSession, TelnetLineEndsAndWhatTheUserTypes) {
   installation.settings({"LINE_END=CRLF"});
   // Line ends of every kind, controls and 8-bit bytes within the callsign, a line far
   // over the longest kept.
-  test_support::ProgramResult result = installation.run(
-      {"--call", "K1ABC"},
-      std::string("c\r\nk1\x01" "a\x1b" "b\xff" "c\r") + std::string(400, 'w') + "\nn1qrs\rb\n");
+  test_support::ProgramResult result =
+      installation.run({"--call", "K1ABC"}, std::string("c\r\nk1\x01"
+                                                        "a\x1b"
+                                                        "b\xff"
+                                                        "c\r") +
+                                                std::string(400, 'w') + "\nn1qrs\rb\n");
   EXPECT_EQ(result.exit_code, 2) << result.errors;
   const std::string& out = result.output;
   for (std::size_t at = 0; at < out.size(); ++at) {
@@ -135,8 +138,7 @@ TEST(ExtCmdSession, AddsToAUserFileWithATornTail) {
   installation.dir().write("session/INF.SYS", records + std::string(100, 'z'));
   test_support::ProgramResult result = installation.run({"--call", "K1ABC"}, "f\n");
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(user_file_summary(installation.dir().read("session/INF.SYS")),
-            "N0CALL/0/Pat VE2XYZ/1/ K1ABC/0/John +0");
+  EXPECT_EQ(user_file_summary(installation.dir().read("session/INF.SYS")), "N0CALL/0/Pat VE2XYZ/1/ K1ABC/0/John +0");
   // A callsign too long for the record is served without one.
   result = installation.run({"--call", "GB100ABC"}, "f\n");
   EXPECT_EQ(result.exit_code, 0) << result.errors;

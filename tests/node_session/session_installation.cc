@@ -47,13 +47,19 @@ SessionInstallation::SessionInstallation() {
 }
 
 void SessionInstallation::settings(const std::vector<std::string>& extra_lines) const {
-  std::string text = "# session.conf of the test installation\n"
-                     "BREVIX=" + dir_.at("pg/brevix") + "\n"
-                     "SYSDIR=" + dir_.at("session") + "\n"
-                     "QTH=Testville\n"
-                     "SYSOP_NAME='Jean Luc'\n"
-                     "SYSOP_CALL=N0SYS\n"
-                     "export SAMAPI_REGISTRY=" + registry_file_ + " SAMAPI=153\n";
+  std::string text =
+      "# session.conf of the test installation\n"
+      "BREVIX=" +
+      dir_.at("pg/brevix") +
+      "\n"
+      "SYSDIR=" +
+      dir_.at("session") +
+      "\n"
+      "QTH=Testville\n"
+      "SYSOP_NAME='Jean Luc'\n"
+      "SYSOP_CALL=N0SYS\n"
+      "export SAMAPI_REGISTRY=" +
+      registry_file_ + " SAMAPI=153\n";
   for (const std::string& line : extra_lines) text += line + "\n";
   dir_.write("session.conf", text);
 }
@@ -64,7 +70,7 @@ test_support::ProgramResult SessionInstallation::run(const std::vector<std::stri
 }
 
 test_support::ProgramRun SessionInstallation::session_run(const std::vector<std::string>& arguments,
-                                                         const std::string& input) const {
+                                                          const std::string& input) const {
   test_support::ProgramRun run;
   run.argv = {test_support::built_program("brevix-session"), "--config", dir_.at("session.conf")};
   run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());

@@ -29,7 +29,12 @@ TEST(LineAssembler, TakesEveryLineEndAndOnlyPrintableBytes) {
       {{"c\r", "\nk1abc\r\r"}, {"c", "k1abc", ""}},
       {{"\n\r\n"}, {"", ""}},
       {{"no end yet"}, {}},
-      {{std::string("k1\x01" "a\tb\x7f" "c\xff\x80", 10) + "\r"}, {"k1abc"}},
+      {{std::string("k1\x01"
+                    "a\tb\x7f"
+                    "c\xff\x80",
+                    10) +
+        "\r"},
+       {"k1abc"}},
       {{long_line + "\r"}, {std::string(session::LONGEST_USER_LINE, 'x')}},
       {{long_line.substr(0, 200), long_line.substr(0, 100) + "\rnext\r"},
        {std::string(session::LONGEST_USER_LINE, 'x'), "next"}},

@@ -10,13 +10,24 @@ namespace {
 
 TEST(Help, EveryToolAnswersWithItsUsage) {
   test_support::ScratchDir scratch;
-  const std::vector<std::vector<std::string>> asks = {
-      {"samapi", "--help"},          {"samapi", "help"},           {"samapi", "load", "--help"},
-      {"samapi", "unload", "--help"}, {"samapi", "status", "--help"}, {"samapi", "query", "--help"},
-      {"samapi", "import", "--help"}, {"samapi", "update", "--help"}, {"samapi", "swap", "--help"},
-      {"samapi", "generate", "--help"}, {"samapi", "help", "import"}, {"fbbsync", "--help"},
-      {"pgrun", "--help"},           {"brevix-pg", "--help"},      {"korvel", "--help"},
-      {"korvel", "-h"},              {"tavold", "--help"},         {"tavold", "-h"}};
+  const std::vector<std::vector<std::string>> asks = {{"samapi", "--help"},
+                                                      {"samapi", "help"},
+                                                      {"samapi", "load", "--help"},
+                                                      {"samapi", "unload", "--help"},
+                                                      {"samapi", "status", "--help"},
+                                                      {"samapi", "query", "--help"},
+                                                      {"samapi", "import", "--help"},
+                                                      {"samapi", "update", "--help"},
+                                                      {"samapi", "swap", "--help"},
+                                                      {"samapi", "generate", "--help"},
+                                                      {"samapi", "help", "import"},
+                                                      {"fbbsync", "--help"},
+                                                      {"pgrun", "--help"},
+                                                      {"brevix-pg", "--help"},
+                                                      {"korvel", "--help"},
+                                                      {"korvel", "-h"},
+                                                      {"tavold", "--help"},
+                                                      {"tavold", "-h"}};
   for (const std::vector<std::string>& ask : asks) {
     test_support::ProgramRun run;
     run.argv = {test_support::built_program(ask[0])};

@@ -27,10 +27,12 @@ struct Turn {
 class PgEntryTurn : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch.write("fbb/conf/fbb.conf", "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
-                                       "name = Jean\nsysop = N0SYS\ndata = " + scratch.at("fbb/data") + "\n");
-    scratch.write("fbb/data/inf.sys", fbbsync_test::linux_user("N0SYS", 0, "Jean") +
-                                          fbbsync_test::linux_user("K6TEN", 0, "JOHN"));
+    scratch.write("fbb/conf/fbb.conf",
+                  "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
+                  "name = Jean\nsysop = N0SYS\ndata = " +
+                      scratch.at("fbb/data") + "\n");
+    scratch.write("fbb/data/inf.sys",
+                  fbbsync_test::linux_user("N0SYS", 0, "Jean") + fbbsync_test::linux_user("K6TEN", 0, "JOHN"));
     scratch.write("fbb/data/wp/wp.sys", fbbsync_test::linux_wp("K1ABC", "W1BBS.#CT.USA.NOAM"));
 
     test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(
@@ -45,11 +47,11 @@ class PgEntryTurn : public ::testing::Test {
 
     std::filesystem::create_directories(scratch.at("fbb/pg"));
     std::filesystem::create_symlink(test_support::built_program("brevix-pg"), scratch.at("fbb/pg/brevix"));
-    scratch.write("fbb/pg/brevix.conf", "FBBCONF=" + scratch.at("fbb/conf/fbb.conf") + "\nSYSDIR=" +
-                                            scratch.at("brx/bbs") + "/\nBREVIX=" + scratch.at("brx/pg/brevix") +
-                                            "\nTAVOLD=" + test_support::built_program("tavold") +
-                                            "\nexport SAMAPI_REGISTRY=" + callbook.registry_file +
-                                            " SAMAPI=" + std::to_string(CALLBOOK_ID) + "\n");
+    scratch.write("fbb/pg/brevix.conf",
+                  "FBBCONF=" + scratch.at("fbb/conf/fbb.conf") + "\nSYSDIR=" + scratch.at("brx/bbs") +
+                      "/\nBREVIX=" + scratch.at("brx/pg/brevix") + "\nTAVOLD=" + test_support::built_program("tavold") +
+                      "\nexport SAMAPI_REGISTRY=" + callbook.registry_file + " SAMAPI=" + std::to_string(CALLBOOK_ID) +
+                      "\n");
     // Were the entry to read settings beside itself, this one would send the state elsewhere.
     scratch.write("fbb/pg/BREVIX.CFG", scratch.at("nowhere/INIT.SRV") + "\n" + scratch.at("nowhere") + "/\n");
     registry_file = callbook.registry_file;
@@ -74,14 +76,14 @@ class PgEntryTurn : public ::testing::Test {
 
 TEST_F(PgEntryTurn, EveryTurnIsTheTurnOfBrevixAlone) {
   const std::vector<std::vector<std::string>> dialogue = {
-      {"K6TEN", "0", "0", "1", "callbook"}, {"K6TEN", "1", "0", "1", "c"},  {"K6TEN", "2", "0", "1", "k1abc"},
-      {"K6TEN", "3", "0", "1", "w9zzz"},    {"K6TEN", "4", "0", "1", "f"},  {"K6TEN", "5", "0", "1", "z"},
+      {"K6TEN", "0", "0", "1", "callbook"}, {"K6TEN", "1", "0", "1", "c"}, {"K6TEN", "2", "0", "1", "k1abc"},
+      {"K6TEN", "3", "0", "1", "w9zzz"},    {"K6TEN", "4", "0", "1", "f"}, {"K6TEN", "5", "0", "1", "z"},
       {"K6TEN", "6", "0", "1", "94105"},    {"K6TEN", "7", "0", "1", "b"},
   };
   const std::map<std::string, std::optional<std::string>> bbs_environment = {{"SAMAPI_REGISTRY", std::nullopt},
                                                                              {"SAMAPI", std::nullopt}};
-  const std::map<std::string, std::optional<std::string>> alone_environment = {
-      {"SAMAPI_REGISTRY", registry_file}, {"SAMAPI", std::to_string(CALLBOOK_ID)}};
+  const std::map<std::string, std::optional<std::string>> alone_environment = {{"SAMAPI_REGISTRY", registry_file},
+                                                                               {"SAMAPI", std::to_string(CALLBOOK_ID)}};
   std::string all_output;
   for (const std::vector<std::string>& words : dialogue) {
     const std::string state_before = scratch.read("brx/state/K6TEN");

@@ -58,13 +58,13 @@ TEST_P(FormatDateAndTime, InTheCLibraryLayout) {
   EXPECT_EQ(platform::format_date_and_time(GetParam().time), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatDateAndTime,
-    ::testing::Values(FormatCase{{2026, 12, 22, 2, 38, 55, 2}, "Tue Dec 22 02:38:55 2026\n"},
-                      FormatCase{{2027, 3, 5, 9, 4, 3, 5}, "Fri Mar 05 09:04:03 2027\n"},  // two-digit day
-                      FormatCase{{1999, 1, 1, 0, 0, 0, 5}, "Fri Jan 01 00:00:00 1999\n"},
-                      FormatCase{{2000, 7, 31, 23, 59, 59, 1}, "Mon Jul 31 23:59:59 2000\n"},
-                      FormatCase{{2024, 2, 29, 12, 0, 0, 4}, "Thu Feb 29 12:00:00 2024\n"},
-                      FormatCase{{2024, 13, 1, 0, 0, 0, 7}, "??? ??? 01 00:00:00 2024\n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FormatDateAndTime,
+                         ::testing::Values(FormatCase{{2026, 12, 22, 2, 38, 55, 2}, "Tue Dec 22 02:38:55 2026\n"},
+                                           FormatCase{{2027, 3, 5, 9, 4, 3, 5},
+                                                      "Fri Mar 05 09:04:03 2027\n"},  // two-digit day
+                                           FormatCase{{1999, 1, 1, 0, 0, 0, 5}, "Fri Jan 01 00:00:00 1999\n"},
+                                           FormatCase{{2000, 7, 31, 23, 59, 59, 1}, "Mon Jul 31 23:59:59 2000\n"},
+                                           FormatCase{{2024, 2, 29, 12, 0, 0, 4}, "Thu Feb 29 12:00:00 2024\n"},
+                                           FormatCase{{2024, 13, 1, 0, 0, 0, 7}, "??? ??? 01 00:00:00 2024\n"}));
 
 }  // namespace

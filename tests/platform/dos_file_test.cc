@@ -62,17 +62,31 @@ TEST_P(ReadLines, TextAndBinaryMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLines,
-    ::testing::Values(
-        TextCase{"crlf", "one\r\ntwo\r\n", {"one\n", "two\n"}, {"one\r\n", "two\r\n"}},
-        TextCase{"lf", "one\ntwo", {"one\n", "two"}, {"one\n", "two"}},
-        TextCase{"ctrl_z_ends", std::string("one\r\ntwo\x1A" "after\r\n"), {"one\n", "two"},
-                 {"one\r\n", "two\x1A" "after\r\n"}},
-        TextCase{"ctrl_z_first", std::string("\x1A" "hidden\n"), {}, {"\x1A" "hidden\n"}},
-        TextCase{"lone_cr_stays", "a\rb\r\n\r", {"a\rb\n", "\r"}, {"a\rb\r\n", "\r"}},
-        TextCase{"cr_cr_lf", "a\r\r\nb", {"a\r\n", "b"}, {"a\r\r\n", "b"}},
-        TextCase{"cr_before_ctrl_z", std::string("a\r\x1A" "b"), {"a\r"}, {std::string("a\r\x1A" "b")}},
-        TextCase{"empty_lines", "\r\n\r\n", {"\n", "\n"}, {"\r\n", "\r\n"}},
-        TextCase{"empty_file", "", {}, {}}),
+    ::testing::Values(TextCase{"crlf", "one\r\ntwo\r\n", {"one\n", "two\n"}, {"one\r\n", "two\r\n"}},
+                      TextCase{"lf", "one\ntwo", {"one\n", "two"}, {"one\n", "two"}},
+                      TextCase{"ctrl_z_ends",
+                               std::string("one\r\ntwo\x1A"
+                                           "after\r\n"),
+                               {"one\n", "two"},
+                               {"one\r\n",
+                                "two\x1A"
+                                "after\r\n"}},
+                      TextCase{"ctrl_z_first",
+                               std::string("\x1A"
+                                           "hidden\n"),
+                               {},
+                               {"\x1A"
+                                "hidden\n"}},
+                      TextCase{"lone_cr_stays", "a\rb\r\n\r", {"a\rb\n", "\r"}, {"a\rb\r\n", "\r"}},
+                      TextCase{"cr_cr_lf", "a\r\r\nb", {"a\r\n", "b"}, {"a\r\r\n", "b"}},
+                      TextCase{"cr_before_ctrl_z",
+                               std::string("a\r\x1A"
+                                           "b"),
+                               {"a\r"},
+                               {std::string("a\r\x1A"
+                                            "b")}},
+                      TextCase{"empty_lines", "\r\n\r\n", {"\n", "\n"}, {"\r\n", "\r\n"}},
+                      TextCase{"empty_file", "", {}, {}}),
     [](const ::testing::TestParamInfo<TextCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(DosFile, ReadLineGivesALongLineInPieces) {
@@ -82,8 +96,8 @@ TEST(DosFile, ReadLineGivesALongLineInPieces) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(lines_of(*file, 4), (std::vector<std::string>{"abc", "def", "ghi", "j\n", "k\n"}));
   file->rewind();
-  EXPECT_EQ(lines_of(*file, 2), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "\n",
-                                                           "k", "\n"}));
+  EXPECT_EQ(lines_of(*file, 2),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "\n", "k", "\n"}));
 }
 
 TEST(DosFile, ReadLineLeavesTheBufferAtTheEnd) {
@@ -100,7 +114,8 @@ TEST(DosFile, ReadLineLeavesTheBufferAtTheEnd) {
 
 TEST(DosFile, TextReadTranslatesAndStopsAtCtrlZ) {
   test_support::ScratchDir scratch;
-  scratch.write("T.TXT", std::string("a\r\nb\rc\x1A" "d"));
+  scratch.write("T.TXT", std::string("a\r\nb\rc\x1A"
+                                     "d"));
   auto file = DosFile::open(scratch.at("T.TXT"), FileMode::read_text);
   ASSERT_NE(file, nullptr);
   char buffer[16];
@@ -123,7 +138,8 @@ TEST(DosFile, BinaryReadPassesBytesUnchanged) {
 
 TEST(DosFile, RewindAndSeekResetTheCtrlZ) {
   test_support::ScratchDir scratch;
-  scratch.write("Z.TXT", std::string("first\r\n\x1A" "rest\r\n"));
+  scratch.write("Z.TXT", std::string("first\r\n\x1A"
+                                     "rest\r\n"));
   auto file = DosFile::open(scratch.at("Z.TXT"), FileMode::read_text);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(lines_of(*file, 64), (std::vector<std::string>{"first\n"}));

@@ -42,22 +42,20 @@ TEST_P(ResolveOnDriveC, GivesTheHostPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveOnDriveC,
-    ::testing::Values(
-        ResolveCase{"C:\\BBS\\INIT.SRV", "BBS/INIT.SRV"},             // as written
-        ResolveCase{"c:\\bbs\\init.srv", "BBS/INIT.SRV"},             // lower-case drive and names
-        ResolveCase{"C:/Bbs/Init.Srv", "BBS/INIT.SRV"},               // Linux separators
-        ResolveCase{"C:\\BBS/INIT.SRV", "BBS/INIT.SRV"},              // mixed separators
-        ResolveCase{"C:\\\\BBS\\\\INIT.SRV", "BBS/INIT.SRV"},         // doubled separators
-        ResolveCase{"C:BBS\\INIT.SRV", "BBS/INIT.SRV"},               // no separator after the drive
-        ResolveCase{"C:\\BBS\\STATE\\N0CALL.3", "BBS/State/n0call.3"},  // through a directory of other case
-        ResolveCase{"C:\\BBS\\STATE\\NEW.FIL", "BBS/State/NEW.FIL"},  // new file: name as written
-        ResolveCase{"C:\\NOWHERE\\Sub\\X.DAT", "NOWHERE/Sub/X.DAT"},  // missing directory: as written
-        ResolveCase{"C:\\mixed\\README.TXT", "Mixed/ReadMe.Txt"},
-        ResolveCase{"C:\\BBS\\..\\WP\\troq_wp.ndx", "BBS/../wp/TROQ_WP.NDX"},  // ".." taken literally
-        ResolveCase{"C:\\.\\BBS\\INIT.SRV", "./BBS/INIT.SRV"},
-        ResolveCase{"C:\\BBS\\", "BBS"},
-        ResolveCase{"C:\\", ""},
-        ResolveCase{"C:", ""}));
+    ::testing::Values(ResolveCase{"C:\\BBS\\INIT.SRV", "BBS/INIT.SRV"},      // as written
+                      ResolveCase{"c:\\bbs\\init.srv", "BBS/INIT.SRV"},      // lower-case drive and names
+                      ResolveCase{"C:/Bbs/Init.Srv", "BBS/INIT.SRV"},        // Linux separators
+                      ResolveCase{"C:\\BBS/INIT.SRV", "BBS/INIT.SRV"},       // mixed separators
+                      ResolveCase{"C:\\\\BBS\\\\INIT.SRV", "BBS/INIT.SRV"},  // doubled separators
+                      ResolveCase{"C:BBS\\INIT.SRV", "BBS/INIT.SRV"},        // no separator after the drive
+                      ResolveCase{"C:\\BBS\\STATE\\N0CALL.3",
+                                  "BBS/State/n0call.3"},                            // through a directory of other case
+                      ResolveCase{"C:\\BBS\\STATE\\NEW.FIL", "BBS/State/NEW.FIL"},  // new file: name as written
+                      ResolveCase{"C:\\NOWHERE\\Sub\\X.DAT", "NOWHERE/Sub/X.DAT"},  // missing directory: as written
+                      ResolveCase{"C:\\mixed\\README.TXT", "Mixed/ReadMe.Txt"},
+                      ResolveCase{"C:\\BBS\\..\\WP\\troq_wp.ndx", "BBS/../wp/TROQ_WP.NDX"},  // ".." taken literally
+                      ResolveCase{"C:\\.\\BBS\\INIT.SRV", "./BBS/INIT.SRV"}, ResolveCase{"C:\\BBS\\", "BBS"},
+                      ResolveCase{"C:\\", ""}, ResolveCase{"C:", ""}));
 
 TEST(ResolveDosPath, DriveWithoutMappingCannotBeResolved) {
   ScopedEnvironment unmapped("DOS_DRIVE_Q", std::nullopt);
@@ -143,11 +141,9 @@ TEST_P(SplitSearchPath, Splits) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitSearchPath,
                          ::testing::Values(SplitCase{"C:\\BIN;C:\\BBS\\PG", {"C:\\BIN", "C:\\BBS\\PG"}},
-                                           SplitCase{"C:\\BIN;", {"C:\\BIN"}},
-                                           SplitCase{";;A;;B;", {"A", "B"}},
+                                           SplitCase{"C:\\BIN;", {"C:\\BIN"}}, SplitCase{";;A;;B;", {"A", "B"}},
                                            SplitCase{"/usr/bin:/bin", {"/usr/bin", "/bin"}},
-                                           SplitCase{"::/bin:", {"/bin"}},
-                                           SplitCase{"/usr/bin", {"/usr/bin"}},
+                                           SplitCase{"::/bin:", {"/bin"}}, SplitCase{"/usr/bin", {"/usr/bin"}},
                                            SplitCase{"/a:b;c", {"/a:b", "c"}},  // a ";" makes it DOS style
                                            SplitCase{"", {}}));
 

@@ -49,8 +49,8 @@ class HostileInput : public ::testing::Test {
 // Each hostile callsign: refused with the cannot-open report naming the state file it
 // would have been, exit code 0, and no file created for it anywhere.
 TEST_F(HostileInput, CallsignsWithPathCharactersAreRefusedWithoutWritingAFile) {
-  const char* const calls[] = {"../../evil", "..\\..\\evil", "N0CALL/../../x", "/tmp/evil", "C:\\evil",
-                               "N0CALL-1-2", "", "N0CALL\nX", "TOOLONGCALL-99", "*", "N0CALL-"};
+  const char* const calls[] = {"../../evil", "..\\..\\evil", "N0CALL/../../x", "/tmp/evil", "C:\\evil", "N0CALL-1-2",
+                               "",           "N0CALL\nX",    "TOOLONGCALL-99", "*",         "N0CALL-"};
   for (const char* call : calls) {
     test_support::ProgramResult result = tree.turn(call, 0, {});
     EXPECT_EQ(result.exit_code, 0) << "callsign " << call << "\n" << result.output;
@@ -68,10 +68,10 @@ struct CounterCase {
 
 TEST_F(HostileInput, HugeAndNegativeCountersAndRecordNumbersGiveTheirSpecifiedTurn) {
   const CounterCase cases[] = {
-      {"0", "-1", 1, true},          {"0", "2147483647", 1, true},      {"0", "99999999999999999999", 1, true},
-      {"65536", "0", 1, true},       {"51", "0", 2, false},             {"131123", "0", 2, false},
-      {"2147483647", "0", 1, false},
-      {"-2147483648", "-5", 1, true}, {"99999999999999999999", "0", 1, false}, {"abc", "xyz", 1, true},
+      {"0", "-1", 1, true},          {"0", "2147483647", 1, true},   {"0", "99999999999999999999", 1, true},
+      {"65536", "0", 1, true},       {"51", "0", 2, false},          {"131123", "0", 2, false},
+      {"2147483647", "0", 1, false}, {"-2147483648", "-5", 1, true}, {"99999999999999999999", "0", 1, false},
+      {"abc", "xyz", 1, true},
   };
   for (const CounterCase& c : cases) {
     test_support::ProgramRun run;
@@ -167,12 +167,29 @@ TEST_F(HostileInput, TurnWithoutProcAnswersAsWithIt) {
   const std::vector<std::string> words = {callsign + "\r"};
   test_support::ProgramResult with_proc = tree.turn("N0CALL", 2, words, state_in(server::STATE_CALL));
   test_support::ProgramRun probe;
-  probe.argv = {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+  probe.argv = {"/usr/bin/unshare",
+                "-m",
+                "--propagation",
+                "private",
+                "/bin/sh",
+                "-c",
                 "mount -t tmpfs none /proc && test ! -e /proc/self"};
   if (test_support::run_program(probe).exit_code != 0) GTEST_SKIP() << "no mount namespace to hide /proc in";
   test_support::ProgramRun run;
-  run.argv = {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
-              "mount -t tmpfs none /proc && exec \"$@\"", "sh", "./brevix", "N0CALL", "2", "0", "0", words[0]};
+  run.argv = {"/usr/bin/unshare",
+              "-m",
+              "--propagation",
+              "private",
+              "/bin/sh",
+              "-c",
+              "mount -t tmpfs none /proc && exec \"$@\"",
+              "sh",
+              "./brevix",
+              "N0CALL",
+              "2",
+              "0",
+              "0",
+              words[0]};
   run.working_directory = tree.dir().at("pg");
   run.environment = tree.environment();
   std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];

@@ -33,8 +33,20 @@ class RefreshDuringDialogues : public ::testing::Test {
     if (!fs::exists(PYTHON)) GTEST_SKIP() << "python3 is not installed";
     for (int week = 0; week < WEEKS; ++week) {
       ProgramRun run;
-      run.argv = {test_support::built_program("samapi"), "generate", "--records", "3000", "--seed", "1", "--zip",
-                  "--week", std::to_string(week), "--daily", "mon:60", "tue:60", "sun:0", source(week, "")};
+      run.argv = {test_support::built_program("samapi"),
+                  "generate",
+                  "--records",
+                  "3000",
+                  "--seed",
+                  "1",
+                  "--zip",
+                  "--week",
+                  std::to_string(week),
+                  "--daily",
+                  "mon:60",
+                  "tue:60",
+                  "sun:0",
+                  source(week, "")};
       ASSERT_EQ(test_support::run_program(run).exit_code, 0);
     }
     // Callsigns whose records the dailies change, so that each release answers them
@@ -82,13 +94,15 @@ class RefreshDuringDialogues : public ::testing::Test {
   void publish(int step) const {
     int week = step / 3, part = step % 3;
     if (part == 0) {
-      fs::copy_file(source(week, "l_amat.zip"), tree.dir().at("served/l_amat.zip"), fs::copy_options::overwrite_existing);
+      fs::copy_file(source(week, "l_amat.zip"), tree.dir().at("served/l_amat.zip"),
+                    fs::copy_options::overwrite_existing);
       for (const char* day : {"sun", "mon", "tue", "wed", "thu", "fri", "sat"})
         fs::copy_file(source(week, "l_am_sun.zip"), tree.dir().at(std::string("served/l_am_") + day + ".zip"),
                       fs::copy_options::overwrite_existing);
     } else {
       const char* day = part == 1 ? "l_am_mon.zip" : "l_am_tue.zip";
-      fs::copy_file(source(week, day), tree.dir().at(std::string("served/") + day), fs::copy_options::overwrite_existing);
+      fs::copy_file(source(week, day), tree.dir().at(std::string("served/") + day),
+                    fs::copy_options::overwrite_existing);
     }
   }
 

@@ -71,8 +71,8 @@ class ReleaseFixture : public ::testing::Test {
 
   void must_succeed(const ProgramRun& run, int expected_exit) {
     test_support::ProgramResult result = test_support::run_program(run);
-    ASSERT_EQ(result.exit_code, expected_exit) << run.argv[0] << " " << run.argv[1] << "\n" << result.output
-                                               << result.errors;
+    ASSERT_EQ(result.exit_code, expected_exit) << run.argv[0] << " " << run.argv[1] << "\n"
+                                               << result.output << result.errors;
   }
 
   std::string call_answer(const std::string& call) {
@@ -144,9 +144,9 @@ class ReleaseFixture : public ::testing::Test {
   // Files a killed run left behind (temporary files, stage directories) are counted,
   // not failed: they are the next run's to clean up, and brevix never reads them.
   void report(const char* program, int kills, int interrupted, int damaged, int leftovers) {
-    std::cout << "[reliability] " << program << ": " << kills << " kills, " << interrupted
-              << " interrupted mid-run, " << damaged << " left damaged files, " << leftovers
-              << " leftover files seen after kills, " << tree.stray_files().size() << " still there at the end\n";
+    std::cout << "[reliability] " << program << ": " << kills << " kills, " << interrupted << " interrupted mid-run, "
+              << damaged << " left damaged files, " << leftovers << " leftover files seen after kills, "
+              << tree.stray_files().size() << " still there at the end\n";
   }
 
   ReliabilityTree tree;

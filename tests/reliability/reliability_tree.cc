@@ -43,8 +43,8 @@ std::vector<std::string> split(const std::string& line, char separator) {
 
 // The files brevix reads and the places the batch programs write them.
 const char* const READ_FILES[] = {
-    "bbs/SAM/callbook.sqlite", "bbs/SAM/samdb1.dat",         "bbs/SAM/samdbx.dat",        "bbs/SAM/samdbi.dat",
-    "bbs/SAM/samdbb.dat",      "bbs/SAM/TROQZIP.DAT",        "bbs/SYSTEM/wp/TROQ_WP.NDX", "bbs/SYSTEM/wp/TROQ_WP.DAT",
+    "bbs/SAM/callbook.sqlite", "bbs/SAM/samdb1.dat",  "bbs/SAM/samdbx.dat",        "bbs/SAM/samdbi.dat",
+    "bbs/SAM/samdbb.dat",      "bbs/SAM/TROQZIP.DAT", "bbs/SYSTEM/wp/TROQ_WP.NDX", "bbs/SYSTEM/wp/TROQ_WP.DAT",
     "bbs/SYSTEM/INF.SYS",      "bbs/INIT.SRV",
 };
 
@@ -73,8 +73,16 @@ std::map<std::string, std::optional<std::string>> ReliabilityTree::environment()
 
 void ReliabilityTree::generate_source(const std::string& name, int records, int seed) const {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi"), "generate", "--records", std::to_string(records), "--seed",
-              std::to_string(seed), "--zip", "--daily", "mon:" + std::to_string(records / 20), dir_.at("src/" + name)};
+  run.argv = {test_support::built_program("samapi"),
+              "generate",
+              "--records",
+              std::to_string(records),
+              "--seed",
+              std::to_string(seed),
+              "--zip",
+              "--daily",
+              "mon:" + std::to_string(records / 20),
+              dir_.at("src/" + name)};
   run.environment = environment();
   test_support::ProgramResult result = test_support::run_program(run);
   if (result.exit_code != 0) throw std::runtime_error("samapi generate failed: " + result.errors);
@@ -82,15 +90,20 @@ void ReliabilityTree::generate_source(const std::string& name, int records, int 
 
 test_support::ProgramRun ReliabilityTree::import_run(const std::string& source, const std::string& stamp) const {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi"), "import", "--uls", dir_.at("src/" + source + "/l_amat.zip"),
-              "--release", stamp, dir_.at("bbs/SAM")};
+  run.argv = {test_support::built_program("samapi"),
+              "import",
+              "--uls",
+              dir_.at("src/" + source + "/l_amat.zip"),
+              "--release",
+              stamp,
+              dir_.at("bbs/SAM")};
   run.environment = environment();
   return run;
 }
 
 test_support::ProgramRun ReliabilityTree::update_run(const std::string& source, const std::string& stamp) const {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi"), "update", "--release", stamp, dir_.at("bbs/SAM"),
+  run.argv = {test_support::built_program("samapi"),     "update", "--release", stamp, dir_.at("bbs/SAM"),
               dir_.at("src/" + source + "/l_am_mon.zip")};
   run.environment = environment();
   return run;
@@ -168,8 +181,8 @@ std::string ReliabilityTree::source_zip(const std::string& source) const {
     std::vector<std::string> fields = split(line, '|');
     if (fields.size() > 18 && fields[18].size() >= 5) ++counts[fields[18].substr(0, 5)];
   }
-  auto most = std::max_element(counts.begin(), counts.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto most =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return most == counts.end() ? "00000" : most->first;
 }
 
@@ -191,8 +204,8 @@ std::vector<std::string> ReliabilityTree::stray_files() const {
           stray.push_back(relative + "/");
         continue;
       }
-      bool known = relative.rfind("bbs/STATE/", 0) == 0 || relative == "bbs/MSG/EN.TXT" ||
-                   relative == "pg/brevix" || relative == "pg/BREVIX.CFG" || relative == "bbs/SAM/manifest.txt" ||
+      bool known = relative.rfind("bbs/STATE/", 0) == 0 || relative == "bbs/MSG/EN.TXT" || relative == "pg/brevix" ||
+                   relative == "pg/BREVIX.CFG" || relative == "bbs/SAM/manifest.txt" ||
                    relative == "bbs/SAM/licences.db";
       for (const char* name : READ_FILES) known = known || relative == name;
       if (!known) stray.push_back(relative);

@@ -15,12 +15,13 @@ using test_support::TracedCall;
 // strace writes it: padded with blanks to five characters.
 std::string replacement_log(const std::string& pid) {
   const std::string p = pid + std::string(pid.size() < 5 ? 5 - pid.size() : 0, ' ') + (pid.size() >= 5 ? " " : "");
-  return p + "openat(AT_FDCWD</srv/out>, \"A.tmp-1\", O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, 0644) = "
-             "3</srv/out/A.tmp-1>\n" +
-         p + "fsync(3</srv/out/A.tmp-1>) = 0\n" +
-         p + "renameat2(AT_FDCWD</srv/out>, \"A.tmp-1\", AT_FDCWD</srv/out>, \"A\", 0) = 0\n" +
-         p + "openat(AT_FDCWD</srv/out>, \"/srv/out\", O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 4</srv/out>\n" +
-         p + "fsync(4</srv/out>) = 0\n" + p + "+++ exited with 0 +++\n";
+  return p +
+         "openat(AT_FDCWD</srv/out>, \"A.tmp-1\", O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, 0644) = "
+         "3</srv/out/A.tmp-1>\n" +
+         p + "fsync(3</srv/out/A.tmp-1>) = 0\n" + p +
+         "renameat2(AT_FDCWD</srv/out>, \"A.tmp-1\", AT_FDCWD</srv/out>, \"A\", 0) = 0\n" + p +
+         "openat(AT_FDCWD</srv/out>, \"/srv/out\", O_RDONLY|O_DIRECTORY|O_CLOEXEC) = 4</srv/out>\n" + p +
+         "fsync(4</srv/out>) = 0\n" + p + "+++ exited with 0 +++\n";
 }
 
 TEST(StraceLog, CallsAreReadWhateverTheWidthOfTheProcessId) {

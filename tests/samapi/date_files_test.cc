@@ -53,7 +53,8 @@ TEST(DateFiles, BirthDaysFillNineBitSlotsOfNineByteGroups) {
 }
 
 TEST(DateFiles, HeaderIsTheStampLineAsALineBufferReadsIt) {
-  const std::vector<std::uint8_t> file = encode(samapi::DateFileEncoder::Kind::packed_dates, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n", {0x1234});
+  const std::vector<std::uint8_t> file =
+      encode(samapi::DateFileEncoder::Kind::packed_dates, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n", {0x1234});
   ASSERT_EQ(file.size(), 146u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 20), std::string("ABCDEFGHIJKLMNOPQRS") + '\0');
   for (std::size_t i = 19; i < 144; ++i) EXPECT_EQ(file[i], 0) << i;
@@ -65,11 +66,11 @@ TEST(DateFiles, WriterFillsEachFileByRecordNumber) {
   unsetenv("SAMAPI");
   std::vector<samapi::StationEntry> stations;
   for (int n = 0; n < 10; ++n) {
-    samapi::StationEntry entry = samapi_tests::station(("K1A" + std::string(1, char('A' + n))).c_str(), "DOE",
-                                                       "JO", "", "02134");
-    entry.grant = {1981, 2, 27};             // day 58 of 81
-    entry.expiry = {2031, 12, 31 - n};       // day 365 - n of 31
-    entry.birth = {1960, 1, 1 + n};          // day 1 + n
+    samapi::StationEntry entry =
+        samapi_tests::station(("K1A" + std::string(1, char('A' + n))).c_str(), "DOE", "JO", "", "02134");
+    entry.grant = {1981, 2, 27};        // day 58 of 81
+    entry.expiry = {2031, 12, 31 - n};  // day 365 - n of 31
+    entry.birth = {1960, 1, 1 + n};     // day 1 + n
     stations.push_back(entry);
   }
   stations[3].birth = {};

@@ -126,18 +126,13 @@ TEST_F(EngineRequests, FindNameMatchesOrGivesTheNearestEntry) {
     int status;
     std::int32_t position;
   } cases[] = {
-      {126, "SMITH", "", 0, 2},      // the key and a blank match "SMITH JR"
-      {126, "SMIT", "", 1, 2},       // matches neither SMITH JR nor SMITHSON
-      {126, "SMITHSON", "", 0, 3},
-      {126, "ZED", "", 0, 4},        // the first of two entries
-      {126, "AAA", "", 1, 1},
-      {126, "ZZZ", "", 1, 5},        // nothing sorts after: the last entry
-      {126, "zed", "", 0, 4},
-      {124, "ZED", "BOB", 0, 5},
-      {124, "SMITH", "JOHN", 0, 2},
-      {124, "ZED", "B", 1, 5},       // "B" and a blank does not match BOB
-      {124, "ZED", "CAROL", 1, 5},
-      {124, "ADAMS", "", 1, 1},
+      {126, "SMITH", "", 0, 2},                              // the key and a blank match "SMITH JR"
+      {126, "SMIT", "", 1, 2},                               // matches neither SMITH JR nor SMITHSON
+      {126, "SMITHSON", "", 0, 3},  {126, "ZED", "", 0, 4},  // the first of two entries
+      {126, "AAA", "", 1, 1},       {126, "ZZZ", "", 1, 5},  // nothing sorts after: the last entry
+      {126, "zed", "", 0, 4},       {124, "ZED", "BOB", 0, 5},
+      {124, "SMITH", "JOHN", 0, 2}, {124, "ZED", "B", 1, 5},  // "B" and a blank does not match BOB
+      {124, "ZED", "CAROL", 1, 5},  {124, "ADAMS", "", 1, 1},
   };
   for (const Case& c : cases) {
     Answer answer = ask(common::make_find_name_request(c.selector, c.last, c.first));
@@ -253,11 +248,10 @@ TEST(EngineRecordWalk, SequentialAndRandomRecordsAnswerAsFreshLookups) {
 TEST(EngineNameSearch, FullNameIsFoundUnderALaterSuffixedLastName) {
   unsetenv("SAMAPI");
   test_support::ScratchDir scratch;
-  test_support::make_fixture_callbook(scratch, "sam",
-                                      {station("K1A", "SMITH", "ZED", "", "02134"),
-                                       station("K1B", "SMITH JR", "JOHN", "", "02134"),
-                                       station("K1C", "SMITH SR", "ANN", "", "02134"),
-                                       station("K1D", "SMITHE", "JOHN", "", "02134")});
+  test_support::make_fixture_callbook(
+      scratch, "sam",
+      {station("K1A", "SMITH", "ZED", "", "02134"), station("K1B", "SMITH JR", "JOHN", "", "02134"),
+       station("K1C", "SMITH SR", "ANN", "", "02134"), station("K1D", "SMITHE", "JOHN", "", "02134")});
   ASSERT_TRUE(common::samapi_present());
   Answer answer = ask(common::make_find_name_request(124, "SMITH", "JOHN"));
   EXPECT_EQ(answer.status, 0);
@@ -270,10 +264,10 @@ TEST(EngineNameSearch, FullNameIsFoundUnderALaterSuffixedLastName) {
 TEST(EngineWriter, ALaterEntryReplacesAnEarlierOneOfTheSameCallsign) {
   unsetenv("SAMAPI");
   test_support::ScratchDir scratch;
-  test_support::make_fixture_callbook(scratch, "sam",
-                                      {station("K1A", "OLD", "NAME", "", "02134"),
-                                       station("K1B", "OTHER", "ONE", "", "02134"),
-                                       station("k1a", "New", "Name", "", "02134")});
+  test_support::make_fixture_callbook(
+      scratch, "sam",
+      {station("K1A", "OLD", "NAME", "", "02134"), station("K1B", "OTHER", "ONE", "", "02134"),
+       station("k1a", "New", "Name", "", "02134")});
   ASSERT_TRUE(common::samapi_present());
   std::uint8_t reply[8];
   common::samapi_call(common::make_record_count_request(), reply, sizeof reply);

@@ -5,8 +5,8 @@
 
 #include "common/le_bytes.h"
 #include "common/samapi_client.h"
-#include "samapi/multiplex/multiplex.h"
 #include "samapi/engine/registry.h"
+#include "samapi/multiplex/multiplex.h"
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 
@@ -40,7 +40,7 @@ TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
 
   std::uint8_t reply[8] = {};
   samapi::multiplex_request(13, common::make_version_request().bytes.data(), common::SAMAPI_REQUEST_SIZE, reply,
-                              sizeof reply);
+                            sizeof reply);
   EXPECT_EQ(reply[0], 255);
 }
 

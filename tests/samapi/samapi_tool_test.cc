@@ -29,9 +29,8 @@ class SamapiTool : public ::testing::Test {
     // fixture's release day where faketime is installed. AddressSanitizer must be told
     // that faketime's preloaded library may come first.
     if (std::filesystem::exists(FAKETIME)) run.argv.insert(run.argv.begin(), {FAKETIME, "2026-12-21 12:00:00"});
-    run.environment = {{"SAMAPI_REGISTRY", registry_},
-                       {"SAMAPI", std::nullopt},
-                       {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    run.environment = {
+        {"SAMAPI_REGISTRY", registry_}, {"SAMAPI", std::nullopt}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
     if (samapi_id) run.environment["SAMAPI"] = samapi_id;
     return test_support::run_program(run);
   }
@@ -129,9 +128,10 @@ TEST_F(SamapiTool, RefusesWhatItCannotLoadAndBadArguments) {
   EXPECT_FALSE(scratch_.exists("tool-registry.conf"));
 
   const std::vector<std::vector<std::string>> usage_errors = {
-      {"load"}, {"load", "--id", "0", "sam"}, {"load", "--id", "255", "sam"}, {"load", "--id"},
-      {"unload", "extra"}, {"status", "extra"}, {"query"}, {"query", "--record", "x"},
-      {"query", "--name"}, {"query", "--zip"}, {"query", "A", "B"}};
+      {"load"},           {"load", "--id", "0", "sam"}, {"load", "--id", "255", "sam"},
+      {"load", "--id"},   {"unload", "extra"},          {"status", "extra"},
+      {"query"},          {"query", "--record", "x"},   {"query", "--name"},
+      {"query", "--zip"}, {"query", "A", "B"}};
   for (const std::vector<std::string>& args : usage_errors) {
     ProgramResult result = samapi(args);
     EXPECT_EQ(result.exit_code, 2) << args[0] << " " << args.size();

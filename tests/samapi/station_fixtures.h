@@ -8,9 +8,8 @@
 
 namespace samapi_tests {
 
-inline samapi::StationEntry station(const char* callsign, const char* last, const char* first,
-                                    const char* initial, const char* zip, const char* city = "BOSTON",
-                                    const char* state = "MA") {
+inline samapi::StationEntry station(const char* callsign, const char* last, const char* first, const char* initial,
+                                    const char* zip, const char* city = "BOSTON", const char* state = "MA") {
   samapi::StationEntry entry;
   entry.callsign = callsign;
   entry.licence_class = "E";

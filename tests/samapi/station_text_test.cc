@@ -12,12 +12,21 @@ TEST(StationText, FoldsToUpperCaseAscii) {
     const char* out;
   } cases[] = {
       {"  Smith   jr ", "SMITH JR"},
-      {"Montr\xC3\xA9" "al", "MONTREAL"},       // UTF-8 e acute
-      {"Montr\xE9" "al", "MONTREAL"},           // the same in Latin-1
-      {"G\xC3\xBC\xC3\x9F", "GUSS"},            // u umlaut, sharp s
-      {"\xC5\x81" "\xC3\xB3" "d\xC5\xBA", "LODZ"},  // Latin Extended-A
+      {"Montr\xC3\xA9"
+       "al",
+       "MONTREAL"},  // UTF-8 e acute
+      {"Montr\xE9"
+       "al",
+       "MONTREAL"},                   // the same in Latin-1
+      {"G\xC3\xBC\xC3\x9F", "GUSS"},  // u umlaut, sharp s
+      {"\xC5\x81"
+       "\xC3\xB3"
+       "d\xC5\xBA",
+       "LODZ"},  // Latin Extended-A
       {"tab\there\x01", "TAB HERE"},
-      {"\xE2\x82\xAC" "5", "5"},                // a euro sign is dropped
+      {"\xE2\x82\xAC"
+       "5",
+       "5"},  // a euro sign is dropped
   };
   for (const Case& c : cases) EXPECT_EQ(samapi::fold_to_ascii_upper(c.in), c.out) << c.in;
   EXPECT_EQ(samapi::fit_field("ABCDEFGHIJ", 6), "ABCDE");
@@ -29,8 +38,12 @@ TEST(StationText, ZipTextsAndCallsigns) {
     const char* in;
     const char* text;
     int number;
-  } cases[] = {{"02134", "02134", 2134}, {"02134-1234", "02134", 2134}, {"021341234", "02134", 2134},
-               {"k1a 0b1", "K1A0B1", 0}, {"1234", "", 0},              {"ABCDE", "", 0},
+  } cases[] = {{"02134", "02134", 2134},
+               {"02134-1234", "02134", 2134},
+               {"021341234", "02134", 2134},
+               {"k1a 0b1", "K1A0B1", 0},
+               {"1234", "", 0},
+               {"ABCDE", "", 0},
                {"", "", 0}};
   for (const Case& c : cases) {
     samapi::ZipFields zip = samapi::normalise_zip(c.in);
@@ -59,10 +72,17 @@ TEST(NameCompare, KeyShorterSameLengthAndLonger) {
     const char* key;
     const char* value;
     int sign;
-  } cases[] = {{"SMITH", "SMITH", 0},     {"SMITH", "SMITH JR", 0}, {"SMITH", "SMITHSON", -1},
-               {"SMIT", "SMITH", -1},     {"SMITHS", "SMITH", 1},   {"", "", 0},
-               {"", " ", 0},              {"", "A", -1},            {"B", "A", 1},
-               {"JOHN", "JOHNNY", -1},    {"\xC0", "A", 1}};
+  } cases[] = {{"SMITH", "SMITH", 0},
+               {"SMITH", "SMITH JR", 0},
+               {"SMITH", "SMITHSON", -1},
+               {"SMIT", "SMITH", -1},
+               {"SMITHS", "SMITH", 1},
+               {"", "", 0},
+               {"", " ", 0},
+               {"", "A", -1},
+               {"B", "A", 1},
+               {"JOHN", "JOHNNY", -1},
+               {"\xC0", "A", 1}};
   for (const Case& c : cases) {
     const int result = common::compare_name(c.key, c.value);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.key << " / " << c.value;

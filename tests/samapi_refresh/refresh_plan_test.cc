@@ -29,9 +29,8 @@ std::string names(const std::vector<DatedFile>& files) {
 TEST(RefreshPlan, ImportsANewerWeeklyAndAppliesOnlyDailiesDatedAfterWhatItBuildsOn) {
   // The FCC's week of dailies as the server holds it on a Wednesday: sun to tue of this
   // week, wed to sat still last week's, and an empty one.
-  const std::vector<DatedFile> dailies = {{"sun", 0},        {"mon", 20251215}, {"tue", 20251216},
-                                          {"wed", 20251210}, {"thu", 20251211}, {"fri", 20251212},
-                                          {"sat", 20251213}};
+  const std::vector<DatedFile> dailies = {{"sun", 0},        {"mon", 20251215}, {"tue", 20251216}, {"wed", 20251210},
+                                          {"thu", 20251211}, {"fri", 20251212}, {"sat", 20251213}};
   struct Case {
     const char* what;
     std::optional<ReleaseFacts> live;
@@ -56,9 +55,9 @@ TEST(RefreshPlan, ImportsANewerWeeklyAndAppliesOnlyDailiesDatedAfterWhatItBuilds
 }
 
 TEST(RefreshPlan, OrdersDailiesByTheirDatesAndTakesOneOfTwoWithTheSameDate) {
-  samapi::refresh::RefreshPlan plan = samapi::refresh::plan_refresh(
-      live_release(20251214, 20251214), {"weekly", 20251214},
-      {{"wed", 20251217}, {"mon", 20251215}, {"copy", 20251215}, {"tue", 20251216}});
+  samapi::refresh::RefreshPlan plan =
+      samapi::refresh::plan_refresh(live_release(20251214, 20251214), {"weekly", 20251214},
+                                    {{"wed", 20251217}, {"mon", 20251215}, {"copy", 20251215}, {"tue", 20251216}});
   EXPECT_EQ(names(plan.dailies), "mon tue wed");
 }
 

@@ -85,8 +85,8 @@ TEST_F(HomeBbs, MissingOrUnreachableWhitePagesGiveTheMessageAndTheRunGoesOn) {
 }
 
 TEST_F(HomeBbs, ANameSearchShowingManyStationsLooksEachUp) {
-  load_callbook({station("K1AAA", "DOE", "JO", "A"), station("K1AAB", "DOE", "JO", "A"),
-                 station("K1AAC", "DOE", "JO", "A")});
+  load_callbook(
+      {station("K1AAA", "DOE", "JO", "A"), station("K1AAB", "DOE", "JO", "A"), station("K1AAC", "DOE", "JO", "A")});
   write_white_pages({{"K1AAC", "C-HOME"}, {"K1AAA", "A-HOME"}});
   DialogueState state;
   state.state = STATE_LAST_NAME;
@@ -97,8 +97,10 @@ TEST_F(HomeBbs, ANameSearchShowingManyStationsLooksEachUp) {
   auto result = turn(*saved_state(), "a");
   std::string out = result.output;
   EXPECT_NE(out.find("K1AAA   E\nJO A DOE\n1 MAIN ST\nBOSTON, MA  02134\n\nL13 BOSTON, MA\nL17 A-HOME\n"),
-            std::string::npos) << out;
-  EXPECT_NE(out.find("K1AAB   E\nJO A DOE\n1 MAIN ST\nBOSTON, MA  02134\n\nL13 BOSTON, MA\n[B25]\n"), std::string::npos);
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("K1AAB   E\nJO A DOE\n1 MAIN ST\nBOSTON, MA  02134\n\nL13 BOSTON, MA\n[B25]\n"),
+            std::string::npos);
   EXPECT_NE(out.find("K1AAC   E\nJO A DOE\n1 MAIN ST\nBOSTON, MA  02134\n\nL13 BOSTON, MA\nL17 C-HOME\n[B7]\n"),
             std::string::npos);
 }

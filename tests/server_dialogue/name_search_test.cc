@@ -6,8 +6,8 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "common/name_compare.h"
+#include "common/samapi_client.h"
 #include "server/name_search.h"
 #include "tests/server_dialogue/dialogue_fixture.h"
 
@@ -33,8 +33,7 @@ class NameSearch : public DialogueTest {
     load_callbook(stations);
   }
 
-  DialogueState at(std::int16_t state_number, const char* last, std::int32_t position = -1,
-                   const char* first = "") {
+  DialogueState at(std::int16_t state_number, const char* last, std::int32_t position = -1, const char* first = "") {
     DialogueState state;
     state.state = state_number;
     std::strcpy(state.last_name, last);
@@ -71,8 +70,7 @@ TEST_F(NameSearch, SmitListsTheNearbyLastNamesOneLinePerGroup) {
 }
 
 TEST_F(NameSearch, AnEmptyLineAndALineOfTwoLettersAreSearchedAsLastNames) {
-  EXPECT_EQ(turn(at(STATE_LAST_NAME, ""), "").output,
-            "[B21]\nJONES\nSMITH JR\nSMITHSON\nTAYLOR\nWILSON\n[B7]\n");
+  EXPECT_EQ(turn(at(STATE_LAST_NAME, ""), "").output, "[B21]\nJONES\nSMITH JR\nSMITHSON\nTAYLOR\nWILSON\n[B7]\n");
   EXPECT_EQ(turn(at(STATE_LAST_NAME, ""), "no").output, "[B21]\nSMITH JR\nSMITHSON\nTAYLOR\nWILSON\n[B7]\n");
 }
 
@@ -151,9 +149,9 @@ TEST(NameCompare, ShorterKeysMatchAValueThatGoesOnWithABlank) {
     int sign;
   };
   for (Case c : {Case{"SMITH", "SMITH", 0}, Case{"SMITH", "SMITH JR", 0}, Case{"SMITH", "SMITHSON", -1},
-                 Case{"SMIT", "SMITH", -1}, Case{"SMITHSON", "SMITH", 1}, Case{"SMITH JR", "SMITH", 1},
-                 Case{"", "", 0}, Case{"", " ", 0}, Case{"", "A", -1}, Case{"Q", "A", 1}, Case{"Q", "Z", -1},
-                 Case{"B", " ", 1}, Case{"\xC4", "Z", 1}}) {
+                 Case{"SMIT", "SMITH", -1}, Case{"SMITHSON", "SMITH", 1}, Case{"SMITH JR", "SMITH", 1}, Case{"", "", 0},
+                 Case{"", " ", 0}, Case{"", "A", -1}, Case{"Q", "A", 1}, Case{"Q", "Z", -1}, Case{"B", " ", 1},
+                 Case{"\xC4", "Z", 1}}) {
     int order = common::compare_name(c.key, c.value);
     EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.key << " / " << c.value;
   }

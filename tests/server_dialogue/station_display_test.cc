@@ -177,7 +177,10 @@ TEST_F(StationDisplay, DateFilesCutAtEveryLengthOrGarbageNeverCrash) {
   EXPECT_EQ(run([&] { query_callsign("K1ABC"); }).exit_code, -1);
   for (std::int32_t n : {-1, -9, 0, 7, 8, 1000000, INT32_MAX}) {
     std::uint16_t entry = 0;
-    run([&] { read_date_entry("\\samdbx.dat", n, entry); read_birth_day(n); });
+    run([&] {
+      read_date_entry("\\samdbx.dat", n, entry);
+      read_birth_day(n);
+    });
   }
 }
 
@@ -185,8 +188,8 @@ TEST(StationDates, DayOfYearAndLeapYears) {
   struct Case {
     int year, day_of_year, month, day;
   };
-  for (Case c : {Case{96, 60, 2, 29}, Case{97, 60, 3, 1}, Case{0, 366, 12, 31}, Case{82, 58, 2, 27},
-                 Case{99, 1, 1, 1}, Case{99, 365, 12, 31}}) {
+  for (Case c : {Case{96, 60, 2, 29}, Case{97, 60, 3, 1}, Case{0, 366, 12, 31}, Case{82, 58, 2, 27}, Case{99, 1, 1, 1},
+                 Case{99, 365, 12, 31}}) {
     int month = 0, day = 0;
     ASSERT_EQ(day_of_year_to_date(c.year, c.day_of_year, month, day), 1) << c.year << " " << c.day_of_year;
     EXPECT_EQ(month, c.month);

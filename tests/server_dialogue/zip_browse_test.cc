@@ -60,8 +60,7 @@ TEST_F(ZipBrowse, EmptyGroupsLastZipCodeAndForeignOrMissingIndexes) {
   EXPECT_EQ(page(0, 0), std::make_pair(std::string(), std::int16_t{0}));
   EXPECT_EQ(page(99999, 0), std::make_pair(line('G'), std::int16_t{0}));
   scratch.write("sam/TROQZIP.DAT", zip_index_bytes("OLD RELEASE\r\n", {{2134, 0}}));
-  EXPECT_EQ(page(2134, 0),
-            std::make_pair(scratch.at("sam") + "\\troqzip.dat [B24]\n[B17]\n", std::int16_t{0}));
+  EXPECT_EQ(page(2134, 0), std::make_pair(scratch.at("sam") + "\\troqzip.dat [B24]\n[B17]\n", std::int16_t{0}));
   std::remove(scratch.at("sam/TROQZIP.DAT").c_str());
   EXPECT_EQ(page(2134, 0), std::make_pair(std::string(), std::int16_t{0}));
 }

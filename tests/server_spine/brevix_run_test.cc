@@ -24,8 +24,7 @@ const std::string USAGE_WITHOUT_CALLBOOK = USAGE_HEAD +
                                            "-1 The callbook service is not answering.\n"
                                            "Please tell the sysop. Back to the BBS.\n"
                                            "SAMAPI not loaded\n";
-const std::string FIRST_TURN_EN =
-    "BREVIX.EXE Version 1.10\n\n[E2] U=N0CALL I=Pat c=Testville V=Jean O=N0SYS\n[E3]\n";
+const std::string FIRST_TURN_EN = "BREVIX.EXE Version 1.10\n\n[E2] U=N0CALL I=Pat c=Testville V=Jean O=N0SYS\n[E3]\n";
 const std::string FIRST_TURN_FR =
     "BREVIX.EXE Version 1.10\n\n[F2] U=VE2XYZ I=Jacques c=Testville V=Jean O=N0SYS\n[F3]\n";
 
@@ -76,9 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"no_arguments_without_callbook", {}, "", USAGE_WITHOUT_CALLBOOK, 0, ""},
         RunCase{"three_arguments_are_usage", {"N0CALL", "1", "0"}, "", USAGE_WITHOUT_CALLBOOK, 0, ""},
-        RunCase{"first_turn_ignores_words", {"N0CALL", "0", "0", "0", "some", "words"}, "", FIRST_TURN_EN, 1,
+        RunCase{"first_turn_ignores_words",
+                {"N0CALL", "0", "0", "0", "some", "words"},
+                "",
+                FIRST_TURN_EN,
+                1,
                 first_turn_record()},
-        RunCase{"first_turn_overwrites_old_dialogue", {"N0CALL", "0", "0", "0"}, state_record(5), FIRST_TURN_EN, 1,
+        RunCase{"first_turn_overwrites_old_dialogue",
+                {"N0CALL", "0", "0", "0"},
+                state_record(5),
+                FIRST_TURN_EN,
+                1,
                 first_turn_record()},
         RunCase{"counter_abc_is_zero", {"N0CALL", "abc", "0", "0"}, "", FIRST_TURN_EN, 1, first_turn_record()},
         RunCase{"counter_65536_is_zero", {"N0CALL", "65536", "0", "0"}, "", FIRST_TURN_EN, 1, first_turn_record()},
@@ -86,19 +93,35 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"counter_50_is_a_turn", {"N0CALL", "50", "0", "0"}, MENU, "[E18]\n[E3]\n", 1, MENU},
         RunCase{"counter_minus_3_is_a_turn", {"N0CALL", "-3", "0", "0", "\r"}, MENU, "[E18]\n[E3]\n", 1, MENU},
         // The BBS's carriage return is no part of the line: "c\r" is the one-letter command.
-        RunCase{"carriage_return_dropped", {"N0CALL", "1", "0", "0", "c\r"}, LAST_NAME, "[E5]\n", 1,
-                state_record(1)},
-        RunCase{"lone_carriage_return_word_dropped", {"N0CALL", "1", "0", "0", "c", "\r"}, LAST_NAME, "[E5]\n", 1,
+        RunCase{"carriage_return_dropped", {"N0CALL", "1", "0", "0", "c\r"}, LAST_NAME, "[E5]\n", 1, state_record(1)},
+        RunCase{"lone_carriage_return_word_dropped",
+                {"N0CALL", "1", "0", "0", "c", "\r"},
+                LAST_NAME,
+                "[E5]\n",
+                1,
                 state_record(1)},
         RunCase{"missing_state_file", {"N0CALL", "3", "0", "0", "c"}, "", MISSING_STATE, 0, ""},
-        RunCase{"short_state_file", {"N0CALL", "3", "0", "0", "c"}, std::string(46, '\0'), MISSING_STATE, 0,
+        RunCase{"short_state_file",
+                {"N0CALL", "3", "0", "0", "c"},
+                std::string(46, '\0'),
+                MISSING_STATE,
+                0,
                 std::string(46, '\0')},
-        RunCase{"record_beyond_end_empties_user_texts", {"N0CALL", "0", "0", "7"}, "",
-                "BREVIX.EXE Version 1.10\n\n[E2] U= I= c=Testville V=Jean O=N0SYS\n[E3]\n", 1, first_turn_record()},
-        RunCase{"french_user_gets_french_file", {"N0CALL", "0", "0", "1"}, "", FIRST_TURN_FR, 1,
+        RunCase{"record_beyond_end_empties_user_texts",
+                {"N0CALL", "0", "0", "7"},
+                "",
+                "BREVIX.EXE Version 1.10\n\n[E2] U= I= c=Testville V=Jean O=N0SYS\n[E3]\n",
+                1,
                 first_turn_record()},
-        RunCase{"french_user_gets_french_failure_report", {"N0CALL", "3", "0", "1"}, "",
-                "C:\\STATE\\N0CALL [F19]\n[F17]\n", 0, "", }),
+        RunCase{"french_user_gets_french_file", {"N0CALL", "0", "0", "1"}, "", FIRST_TURN_FR, 1, first_turn_record()},
+        RunCase{
+            "french_user_gets_french_failure_report",
+            {"N0CALL", "3", "0", "1"},
+            "",
+            "C:\\STATE\\N0CALL [F19]\n[F17]\n",
+            0,
+            "",
+        }),
     [](const ::testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 // Whatever stands in the state directory under the user's name (also in another case,
@@ -159,10 +182,14 @@ TEST(BrevixStateFile, RefusesCallsignsThatAreNoCallsigns) {
     std::string shown;
   };
   const std::vector<Hostile> cases = {
-      {"../x", "C:\\STATE\\../x"},       {"A/B", "C:\\STATE\\A/B"},
-      {"N0\\X", "C:\\STATE\\N0\\X"},      {"N0CALL-1-2", "C:\\STATE\\N0CALL.1.2"},
-      {"N0CALLXY-12", "C:\\STATE\\N0CALLXY.12"}, {"-3", "C:\\STATE\\.3"},
-      {"N0\tX", "C:\\STATE\\N0?X"},       {"", "C:\\STATE\\"},
+      {"../x", "C:\\STATE\\../x"},
+      {"A/B", "C:\\STATE\\A/B"},
+      {"N0\\X", "C:\\STATE\\N0\\X"},
+      {"N0CALL-1-2", "C:\\STATE\\N0CALL.1.2"},
+      {"N0CALLXY-12", "C:\\STATE\\N0CALLXY.12"},
+      {"-3", "C:\\STATE\\.3"},
+      {"N0\tX", "C:\\STATE\\N0?X"},
+      {"", "C:\\STATE\\"},
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.callsign);

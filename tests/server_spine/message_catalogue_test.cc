@@ -87,10 +87,10 @@ TEST_F(Catalogue, WorkedExample) {
 TEST_F(Catalogue, EmptyLinesBlankHashAndLastLineWithoutNewline) {
   open_messages("one\n\ntwo\n;\n\n;\n #text\n;\nlast$\n;\nend");
   EXPECT_EQ(block(1), "one\n\ntwo\n");
-  EXPECT_EQ(block(2), "\n");         // an empty line between comments is a block
-  EXPECT_EQ(label(4), " ");          // ... and a label line: empty, then the blank
-  EXPECT_EQ(block(3), " #text\n");   // only the very first character makes a comment
-  EXPECT_EQ(block(4), "last");       // "$" before the newline swallows it
+  EXPECT_EQ(block(2), "\n");        // an empty line between comments is a block
+  EXPECT_EQ(label(4), " ");         // ... and a label line: empty, then the blank
+  EXPECT_EQ(block(3), " #text\n");  // only the very first character makes a comment
+  EXPECT_EQ(block(4), "last");      // "$" before the newline swallows it
   EXPECT_EQ(block(5), "end");
 }
 
@@ -157,8 +157,11 @@ TEST_F(Catalogue, MessageFileChosenByLanguage) {
     int own_line;
     const char* name;
   };
-  const Row rows[] = {{0, 1, "C:\\EN.TXT   ; English\n"}, {1, 1, "\t; tab line\n"}, {2, 1, "C:\\FR.TXT\n"},
-                      {3, 0, "C:\\EN.TXT   ; English\n"}, {-1, 0, "C:\\EN.TXT   ; English\n"}};
+  const Row rows[] = {{0, 1, "C:\\EN.TXT   ; English\n"},
+                      {1, 1, "\t; tab line\n"},
+                      {2, 1, "C:\\FR.TXT\n"},
+                      {3, 0, "C:\\EN.TXT   ; English\n"},
+                      {-1, 0, "C:\\EN.TXT   ; English\n"}};
   for (const Row& row : rows) {
     server::server_config().language = row.language;
     char name[80];

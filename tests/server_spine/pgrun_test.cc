@@ -42,9 +42,8 @@ class Pgrun : public ::testing::Test {
 };
 
 TEST_F(Pgrun, PassesTheBbsArgumentsAndFollowsExitCodes) {
-  test_support::ProgramResult result =
-      run_pgrun(scratch, {"--call", "N0CALL-3", "--record", "7", "--flags", "3584"},
-                "first words\none  two \n\nexit5\n$(echo hi) *;x\nexit0\nnever\n");
+  test_support::ProgramResult result = run_pgrun(scratch, {"--call", "N0CALL-3", "--record", "7", "--flags", "3584"},
+                                                 "first words\none  two \n\nexit5\n$(echo hi) *;x\nexit0\nnever\n");
   EXPECT_EQ(result.output,
             "first words\n"
             "pg <./echopg> <N0CALL-3> <0> <3584> <7> <first> <words>\n"

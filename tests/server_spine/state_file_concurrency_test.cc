@@ -1,8 +1,8 @@
 // One user's turns run at once (a BBS that starts a turn before the last has ended, or
 // two sessions of one callsign) while the state file is read over and over: every read
 // finds a whole 47-byte record and no turn reports the state file as missing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>

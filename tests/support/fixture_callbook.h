@@ -25,7 +25,6 @@ struct FixtureCallbook {
 // the test process itself, so in-process callers reach it through the multiplex call.
 FixtureCallbook make_fixture_callbook(const ScratchDir& scratch, const std::string& relative_directory,
                                       const std::vector<samapi::StationEntry>& stations,
-                                      const std::string& version_stamp = "TEST 2026-12-20\r\n",
-                                      std::uint16_t id = 153);
+                                      const std::string& version_stamp = "TEST 2026-12-20\r\n", std::uint16_t id = 153);
 
 }  // namespace test_support

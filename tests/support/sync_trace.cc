@@ -132,8 +132,18 @@ SyncTrace trace_syncs(const ProgramRun& run) {
   ScratchDir scratch;
   const std::string log = scratch.at("strace.log");
   ProgramRun traced = run;
-  traced.argv = {"/usr/bin/strace", "-f", "-qq", "-y", "-s", "4096", "-e", "signal=none", "-o", log,
-                 "-e", "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,openat,utimensat,unlink,unlinkat,rmdir"};
+  traced.argv = {"/usr/bin/strace",
+                 "-f",
+                 "-qq",
+                 "-y",
+                 "-s",
+                 "4096",
+                 "-e",
+                 "signal=none",
+                 "-o",
+                 log,
+                 "-e",
+                 "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,openat,utimensat,unlink,unlinkat,rmdir"};
   traced.argv.insert(traced.argv.end(), run.argv.begin(), run.argv.end());
   if (access("/usr/bin/strace", X_OK) != 0) return trace;
   trace.result = run_program(traced);
@@ -161,8 +171,8 @@ std::vector<std::string> replacement_faults(const SyncTrace& trace, const std::s
   }
   if (rename_at == trace.calls.size()) {
     const std::string name = fs::path(target).filename().string();
-    std::string fault =
-        "no rename onto " + target + " among " + std::to_string(trace.calls.size()) + " traced calls; those naming " + name + ":";
+    std::string fault = "no rename onto " + target + " among " + std::to_string(trace.calls.size()) +
+                        " traced calls; those naming " + name + ":";
     for (const TracedCall& call : trace.calls) {
       for (const std::string& path : call.paths) {
         if (fs::path(path).filename().string().starts_with(name)) {
@@ -179,7 +189,8 @@ std::vector<std::string> replacement_faults(const SyncTrace& trace, const std::s
     for (std::size_t i = 0; i < rename_at; ++i) {
       const TracedCall& call = trace.calls[i];
       if (call.name == "openat" && call.succeeded && call.paths.size() == 1 && call.paths[0] == from &&
-          call.arguments.find("O_EXCL") != std::string::npos && call.arguments.find("O_NOFOLLOW") != std::string::npos) {
+          call.arguments.find("O_EXCL") != std::string::npos &&
+          call.arguments.find("O_NOFOLLOW") != std::string::npos) {
         created_safely = true;
       }
     }
@@ -187,7 +198,8 @@ std::vector<std::string> replacement_faults(const SyncTrace& trace, const std::s
     if (!synced(trace, 0, rename_at, from)) faults.push_back(from + " not synced before its rename");
   } else {
     for (const std::string& name : contents) {
-      if (!synced(trace, 0, rename_at, from + "/" + name)) faults.push_back(from + "/" + name + " not synced before the swap");
+      if (!synced(trace, 0, rename_at, from + "/" + name))
+        faults.push_back(from + "/" + name + " not synced before the swap");
     }
     if (!synced(trace, 0, rename_at, from)) faults.push_back("directory " + from + " not synced before the swap");
   }

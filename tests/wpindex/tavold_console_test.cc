@@ -45,8 +45,8 @@ std::vector<GoldenCase> golden_cases() {
   cases.push_back({"trailing_piece_is_no_record", records({"K1ABC", "N2XYZ"}) + std::string(193, 'K'),
                    "\nRecords        2\n", 2, 2, index_entry("K1ABC", 0) + index_entry("N2XYZ", 1)});
 
-  cases.push_back({"only_five_capitals_pass", records({"k1abc", "1ABC", " K1AB", std::string(1, '\0') + "K1", "QABC",
-                                                       "VE3XX", "AA1A", "ZS6A"}),
+  cases.push_back({"only_five_capitals_pass",
+                   records({"k1abc", "1ABC", " K1AB", std::string(1, '\0') + "K1", "QABC", "VE3XX", "AA1A", "ZS6A"}),
                    "\nRecords        8\n", 8, 2, index_entry("AA1A", 6) + index_entry("VE3XX", 5)});
 
   cases.push_back({"three_equal_callsigns_later_first", records({"W1AW", "K1A", "W1AW", "W1AW"}),
@@ -62,8 +62,8 @@ std::vector<GoldenCase> golden_cases() {
   // Seven characters leave no room for the terminator in the entry; 31 characters
   // leave none in the record before the home BBS.
   cases.push_back({"callsign_too_long_is_skipped", records({"KA1ABCD", "W1AW", std::string(32, 'N'), "KA1ABC"}),
-                   "\nSkipped record 0: callsign too long\nSkipped record 2: callsign too long\nRecords        4\n", 4, 2,
-                   index_entry("KA1ABC", 3) + index_entry("W1AW", 1)});
+                   "\nSkipped record 0: callsign too long\nSkipped record 2: callsign too long\nRecords        4\n", 4,
+                   2, index_entry("KA1ABC", 3) + index_entry("W1AW", 1)});
   return cases;
 }
 
@@ -97,8 +97,8 @@ TEST(TavoldGolden, ProgressLineEveryHundredRecords) {
   }
   expected_report += "Records      250\n";
   test_support::ProgramResult result = run_tavold({directory});
-  EXPECT_EQ(result.output, banner() + reading_line(directory) + expected_report + writing_line(directory) +
-                               totals(250, 250));
+  EXPECT_EQ(result.output,
+            banner() + reading_line(directory) + expected_report + writing_line(directory) + totals(250, 250));
   EXPECT_EQ(result.exit_code, 1);
 }
 
@@ -115,7 +115,8 @@ TEST(TavoldGolden, ArgumentsThatEndTheRunEarly) {
   scratch.make_dir(long_directory.substr(scratch.path().size() + 1));
   scratch.write(long_directory.substr(scratch.path().size() + 1) + "/TROQ_WP.DAT", white_pages_record("K1ABC"));
   const std::vector<EarlyCase> cases = {
-      {"no_argument", {},
+      {"no_argument",
+       {},
        "Improper usage\nWP Directory must be supplied as an arguement\nExample: TAVOLD E:\\FBB\\SYSTEM\\WP\n"},
       {"missing_data_file", {scratch.at("nowhere")}, banner()},
       {"directory_is_a_file", {scratch.at("TROQ_WP.NDX")}, banner()},

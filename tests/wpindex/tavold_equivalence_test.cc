@@ -81,7 +81,8 @@ std::string random_data_file(std::mt19937& random) {
   for (std::size_t r = 0; r < records; ++r) {
     std::string callsign(1, first_bytes[static_cast<std::size_t>(random()) % first_bytes.size()]);
     const int n = length(random);
-    for (int i = 1; i < n; ++i) callsign.push_back(later_bytes[static_cast<std::size_t>(random()) % later_bytes.size()]);
+    for (int i = 1; i < n; ++i)
+      callsign.push_back(later_bytes[static_cast<std::size_t>(random()) % later_bytes.size()]);
     std::string record = white_pages_record(callsign);
     if (callsign.size() < 7) {
       for (std::size_t i = callsign.size() + 1; i < 32; ++i) record[i] = static_cast<char>(byte(random));

@@ -1,7 +1,7 @@
 // Runs of TAVOLD that cannot finish: each must leave the earlier index as it was, with
 // no temporary file behind, and end with exit code 0.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -15,7 +15,8 @@ std::string white_pages_record(const std::string& callsign_bytes) {
 std::string index_entry(const std::string& callsign, std::int32_t record_number) {
   std::string entry = callsign;
   entry.resize(7, '\0');
-  for (int i = 0; i < 4; ++i) entry.push_back(static_cast<char>((static_cast<std::uint32_t>(record_number) >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    entry.push_back(static_cast<char>((static_cast<std::uint32_t>(record_number) >> (8 * i)) & 0xFF));
   return entry;
 }
 

@@ -74,8 +74,8 @@ std::vector<std::string> zip_texts_for(int count) {
 class KorvelInterrupted : public ::testing::Test {
  protected:
   void SetUp() override {
-    callbook_ = test_support::make_fixture_callbook(scratch_, "sam", zipindex_test::stations_with_zips(zip_texts_for(RECORDS)),
-                                                    "OLD RELEASE\r\n");
+    callbook_ = test_support::make_fixture_callbook(
+        scratch_, "sam", zipindex_test::stations_with_zips(zip_texts_for(RECORDS)), "OLD RELEASE\r\n");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(wait_for(start_korvel(scratch_, callbook_)), 0);
     full_run_ = std::chrono::steady_clock::now() - started;
@@ -107,7 +107,8 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
   int killed_in_pass_2 = 0;
   for (const KillPoint& point : points) {
     scratch_.write("sam/TROQZIP.DAT", old_index_);
-    for (int bucket = 0; bucket < 100; ++bucket) std::filesystem::remove(scratch_.at("sam/TROQ." + std::to_string(bucket)));
+    for (int bucket = 0; bucket < 100; ++bucket)
+      std::filesystem::remove(scratch_.at("sam/TROQ." + std::to_string(bucket)));
     const KorvelProcess process = start_korvel(scratch_, callbook_);
     if (point.in_pass_2) {
       const auto give_up = std::chrono::steady_clock::now() + 20 * full_run_;

@@ -138,9 +138,10 @@ TEST_F(KorvelRun, ProgressOfALargerCallbookStepsByAHundredth) {
 TEST_F(KorvelRun, ZipTextsThatAreNotFiveDigitsAreFiledByTheirCharacters) {
   FixtureCallbook callbook = make_callbook({"12345", "", "", "", "K1A0B1", "", "", ""});
   // Texts the callbook writer would not keep are put into the records directly.
-  const std::vector<std::pair<std::int32_t, std::string>> odd_texts = {
-      {1, "123"}, {2, " 1234"}, {3, "1234"}, {5, "-1234"}, {6, " -123"}, {7, "+1234"}};
-  for (const auto& [record_number, text] : odd_texts) zipindex_test::patch_zip_text(callbook.sam_directory, record_number, text);
+  const std::vector<std::pair<std::int32_t, std::string>> odd_texts = {{1, "123"},   {2, " 1234"}, {3, "1234"},
+                                                                       {5, "-1234"}, {6, " -123"}, {7, "+1234"}};
+  for (const auto& [record_number, text] : odd_texts)
+    zipindex_test::patch_zip_text(callbook.sam_directory, record_number, text);
   ProgramResult result = korvel(callbook);
   EXPECT_EQ(result.exit_code, 0);
   const auto index = zipindex_test::decode_zip_index(scratch_.read("sam/TROQZIP.DAT"));

@@ -22,10 +22,19 @@ TEST(ZipFiling, ZipTextsAreListedUnderTheZipCodeTheirCharactersGive) {
     std::int32_t zip_code;
   };
   const Case cases[] = {
-      {"12345", 12345}, {"00501", 501},   {"99999", 99999}, {"123", 12123},  {"1234", 12234},
-      {" 1234", 1234},  {"", 0},          {"K1A0B1", 0},    {"123456", 12456},
+      {"12345", 12345},
+      {"00501", 501},
+      {"99999", 99999},
+      {"123", 12123},
+      {"1234", 12234},
+      {" 1234", 1234},
+      {"", 0},
+      {"K1A0B1", 0},
+      {"123456", 12456},
       // A minus sign would put the pair outside the buckets or the chains.
-      {"-1234", 0},     {" -123", 0},     {"-", 0},
+      {"-1234", 0},
+      {" -123", 0},
+      {"-", 0},
       // A plus sign is a sign like the other: "+1" is bucket 1, 1234 its zip value.
       {"+1234", 1234},
   };
@@ -83,7 +92,8 @@ TEST_F(ZipBucketFlush, TheSeventyFifthPairFlushesTheBucketAtOnce) {
   const std::string file = scratch_.read("TROQ.12");
   ASSERT_EQ(file.size(), 75u * 8u);
   for (std::int32_t r = 0; r < 75; ++r) {
-    const zipindex::ZipPair pair = zipindex::decode_zip_pair(reinterpret_cast<const std::uint8_t*>(file.data()) + 8 * r);
+    const zipindex::ZipPair pair =
+        zipindex::decode_zip_pair(reinterpret_cast<const std::uint8_t*>(file.data()) + 8 * r);
     EXPECT_EQ(pair.record_number, r);
     EXPECT_EQ(pair.zip, r == 74 ? 12500 : (r % 2 ? 12001 : 12999));
   }

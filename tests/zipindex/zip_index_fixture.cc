@@ -102,8 +102,9 @@ std::string expected_zip_index(const std::string& stamp,
 }
 
 std::string mask_dates(const std::string& output) {
-  static const std::regex date_line("Today's date and time: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} "
-                                    "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
+  static const std::regex date_line(
+      "Today's date and time: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} "
+      "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
   return std::regex_replace(output, date_line, "Today's date and time: <DATE>\n");
 }
 

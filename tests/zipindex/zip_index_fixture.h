@@ -32,7 +32,8 @@ DecodedZipIndex decode_zip_index(const std::string& bytes);
 
 // The bytes of the index for record numbers filed under zip codes: what the file must
 // hold byte for byte.
-std::string expected_zip_index(const std::string& stamp, const std::map<std::int32_t, std::vector<std::int32_t>>& groups);
+std::string expected_zip_index(const std::string& stamp,
+                               const std::map<std::int32_t, std::vector<std::int32_t>>& groups);
 
 // Replaces every "Today's date and time: Www Mmm dd hh:mm:ss yyyy\n" by
 // "Today's date and time: <DATE>\n"; a line of another shape is left as it is.

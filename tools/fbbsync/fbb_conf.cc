@@ -55,7 +55,8 @@ int read_fbb_settings(const std::string& path, FbbSettings& settings) {
     line.clear();
     if (text.empty() || text[0] == '#') continue;
     // fbbgetconf: a source letter, a blank, the key, a tab, the value.
-    if (text.size() > 2 && (text[0] == 's' || text[0] == 'd') && text[1] == ' ' && text.find('\t') != std::string::npos) {
+    if (text.size() > 2 && (text[0] == 's' || text[0] == 'd') && text[1] == ' ' &&
+        text.find('\t') != std::string::npos) {
       std::size_t tab = text.find('\t');
       apply(settings, text.substr(2, tab - 2), trimmed(text.substr(tab + 1)));
       continue;

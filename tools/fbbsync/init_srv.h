@@ -19,8 +19,8 @@ constexpr std::size_t INIT_LINE_LIMIT = 253;
 // saying where it comes from. A value beginning with "#" is written with a blank before
 // it, one longer than INIT_LINE_LIMIT is cut to it, so that each stays one counted line;
 // each such change is described in notes, a line each.
-std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory,
-                          const std::string& heading, std::string& notes);
+std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory, const std::string& heading,
+                          std::string& notes);
 
 // The heading of the INIT.SRV that fbbsync writes.
 constexpr const char* FBBSYNC_INIT_SRV_HEADING =

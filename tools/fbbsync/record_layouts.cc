@@ -2,17 +2,19 @@
 // reads, and the detection of which layout a file holds.
 #include "tools/fbbsync/record_layouts.h"
 
-
 namespace fbbsync {
 
 namespace {
 
 constexpr FieldCopy USER_FIELDS[] = {
-    {0, 72, 0, 72}, {72, 8, 72, 4}, {80, 8, 76, 4}, {88, 8, 80, 4}, {96, 8, 84, 4},
-    {104, 6, 88, 6}, {110, 8, 94, 4}, {118, 262, 98, 262},
+    {0, 72, 0, 72}, {72, 8, 72, 4},  {80, 8, 76, 4},  {88, 8, 80, 4},
+    {96, 8, 84, 4}, {104, 6, 88, 6}, {110, 8, 94, 4}, {118, 262, 98, 262},
 };
 constexpr FieldCopy WP_FIELDS[] = {
-    {0, 24, 0, 24}, {24, 8, 24, 4}, {32, 8, 28, 4}, {40, 162, 32, 162},
+    {0, 24, 0, 24},
+    {24, 8, 24, 4},
+    {32, 8, 28, 4},
+    {40, 162, 32, 162},
 };
 
 template <std::size_t N>
@@ -26,7 +28,8 @@ static_assert(last_byte(WP_FIELDS, false) == LINUX_WP_RECORD_SIZE);
 static_assert(last_byte(WP_FIELDS, true) == DOS_WP_RECORD_SIZE);
 
 template <std::size_t N>
-std::string convert(const std::string& source, const FieldCopy (&fields)[N], std::size_t from_size, std::size_t to_size) {
+std::string convert(const std::string& source, const FieldCopy (&fields)[N], std::size_t from_size,
+                    std::size_t to_size) {
   const std::size_t records = source.size() / from_size;
   std::string converted(records * to_size, '\0');
   for (std::size_t r = 0; r < records; ++r) {

@@ -50,8 +50,9 @@ int sync_records(const std::string& source, const std::string& output, std::size
   }
   Layout layout = detect_layout(bytes, linux_size, dos_size);
   if (layout == Layout::unknown) {
-    platform::error_printf("fbbsync: %s is truncated: %zu bytes is no whole number of %zu-byte records; %s left as it was\n",
-                           source.c_str(), bytes.size(), linux_size, output.c_str());
+    platform::error_printf(
+        "fbbsync: %s is truncated: %zu bytes is no whole number of %zu-byte records; %s left as it was\n",
+        source.c_str(), bytes.size(), linux_size, output.c_str());
     return 0;
   }
   const std::string converted = layout == Layout::linux_64bit ? convert(bytes) : bytes;

@@ -9,7 +9,7 @@
 namespace pg_entry {
 
 struct PgSettings {
-  std::string fbb_conf = "/etc/ax25/fbb/fbb.conf";      // FBBCONF
+  std::string fbb_conf = "/etc/ax25/fbb/fbb.conf";        // FBBCONF
   std::string system_directory = "/var/lib/brevix/bbs/";  // SYSDIR
   std::string brevix = "/usr/lib/brevix/pg/brevix";       // BREVIX
   std::string tavold = "/usr/bin/tavold";                 // TAVOLD

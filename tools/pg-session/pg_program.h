@@ -25,9 +25,9 @@ constexpr int EXIT_NOT_STARTED = 127;
 
 // Runs the program once as a child process in its directory, arguments[0] being
 // place.name (the user's words go straight into its argument vector, never through a
-// shell), with DOS_DRIVE_C set to bbs_directory when that is not empty. Every piece of its output goes to output. Returns its exit code,
-// EXIT_NOT_STARTED when it could not be run, or -1 when no process could be made or it
-// was ended by a signal.
+// shell), with DOS_DRIVE_C set to bbs_directory when that is not empty. Every piece of its output goes to output.
+// Returns its exit code, EXIT_NOT_STARTED when it could not be run, or -1 when no process could be made or it was ended
+// by a signal.
 int run_program_once(const ProgramPlace& place, const std::vector<std::string>& arguments,
                      const std::string& bbs_directory, const OutputSink& output);
 

@@ -34,8 +34,7 @@ PgSession::PgSession(ProgramPlace place, PgUser user, std::string bbs_directory)
     : place_(std::move(place)), user_(std::move(user)), bbs_directory_(std::move(bbs_directory)) {}
 
 TurnResult PgSession::turn(const std::string& line, const OutputSink& output) {
-  std::vector<std::string> arguments = {place_.name, user_.callsign, std::to_string(level_), user_.flags,
-                                        user_.record};
+  std::vector<std::string> arguments = {place_.name, user_.callsign, std::to_string(level_), user_.flags, user_.record};
   for (std::string& word : split_bbs_words(line, user_.carriage_return && level_ > 0)) {
     arguments.push_back(std::move(word));
   }

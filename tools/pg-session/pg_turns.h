@@ -19,15 +19,15 @@ struct PgUser {
 
 // What the BBS does after a turn, by the program's exit code.
 enum class TurnEnd {
-  call_again,                 // 1: next line at the next level
-  same_level,                 // 5: next line at the same level
-  run_command_and_call_again, // 4: output run as a BBS command, then the next level
-  back_to_bbs,                // 0
-  run_command,                // 3: output run as a BBS command, then back to the BBS
-  disconnect,                 // 2
-  not_started,                // the program could not be run
-  abnormal,                   // no process, or ended by a signal
-  other_code,                 // any other exit code
+  call_again,                  // 1: next line at the next level
+  same_level,                  // 5: next line at the same level
+  run_command_and_call_again,  // 4: output run as a BBS command, then the next level
+  back_to_bbs,                 // 0
+  run_command,                 // 3: output run as a BBS command, then back to the BBS
+  disconnect,                  // 2
+  not_started,                 // the program could not be run
+  abnormal,                    // no process, or ended by a signal
+  other_code,                  // any other exit code
 };
 
 struct TurnResult {

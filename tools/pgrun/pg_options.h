@@ -10,7 +10,7 @@ struct PgOptions {
   std::string callsign = "N0CALL";
   std::string record = "0";
   std::string flags = "0";
-  std::string bbs_directory;  // empty: DOS_DRIVE_C is left as it is
+  std::string bbs_directory;    // empty: DOS_DRIVE_C is left as it is
   bool carriage_return = true;  // the Linux BBS's "\r" on the last word from level 1
   // Show each line read, as a terminal would have echoed it: on for piped input, so
   // that the output reads as a transcript of the session.

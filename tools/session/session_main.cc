@@ -43,11 +43,15 @@ session::SessionSettings load_settings(const session::SessionOptions& options) {
   int read = session::read_session_settings(options.settings_path, settings);
   if (options.check_only) {
     if (read < 0) platform::console_printf("%s cannot be opened: the defaults hold\n", options.settings_path.c_str());
-    else platform::console_printf("%s: %s\n", options.settings_path.c_str(), read == 1 ? "all settings taken" : "see above");
+    else
+      platform::console_printf("%s: %s\n", options.settings_path.c_str(),
+                               read == 1 ? "all settings taken" : "see above");
     platform::end_run(read == 0 ? session::EXIT_FAILED : 0);
   }
   if (read < 0) session::log_problem("cannot open %s: the defaults hold", options.settings_path.c_str());
-  if (read == 0) session::log_problem("%s has lines it cannot take: brevix-session --check names them", options.settings_path.c_str());
+  if (read == 0)
+    session::log_problem("%s has lines it cannot take: brevix-session --check names them",
+                         options.settings_path.c_str());
   return settings;
 }
 

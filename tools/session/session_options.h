@@ -7,11 +7,11 @@
 namespace session {
 
 struct SessionOptions {
-  std::string callsign;              // --call CALL
-  bool callsign_from_first_line = false;  // --call-from-first-line
+  std::string callsign;                                    // --call CALL
+  bool callsign_from_first_line = false;                   // --call-from-first-line
   std::string settings_path = "/etc/brevix/session.conf";  // --config FILE
-  bool check_only = false;           // --check: report on the settings and stop
-  bool help = false;                 // --help
+  bool check_only = false;                                 // --check: report on the settings and stop
+  bool help = false;                                       // --help
 };
 
 // Fills options from argv; returns 0 (after printing the reason and the usage to the

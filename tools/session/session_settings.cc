@@ -47,7 +47,8 @@ bool fits_a_line(std::string_view value) {
 int read_session_settings(const std::string& path, SessionSettings& settings) {
   bool all_taken = true;
   auto refuse = [&all_taken, &path](const common::Setting& setting, const char* why) {
-    platform::error_printf("%s: %s line %d: %s %s\n", WHO, path.c_str(), setting.line_number, setting.name.c_str(), why);
+    platform::error_printf("%s: %s line %d: %s %s\n", WHO, path.c_str(), setting.line_number, setting.name.c_str(),
+                           why);
     all_taken = false;
   };
   int read = common::read_settings_file(path, WHO, [&](const common::Setting& setting) {
@@ -66,7 +67,9 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
       settings.system_directory = directory;
     } else if (name == "QTH" || name == "SYSOP_NAME" || name == "SYSOP_CALL") {
       if (!fits_a_line(value)) return refuse(setting, "must be one line of at most 80 characters without ; or #");
-      (name == "QTH" ? settings.qth : name == "SYSOP_NAME" ? settings.sysop_first_name : settings.sysop_callsign) = value;
+      (name == "QTH"          ? settings.qth
+       : name == "SYSOP_NAME" ? settings.sysop_first_name
+                              : settings.sysop_callsign) = value;
     } else if (name == "LANGUAGE") {
       int language = language_from(value);
       if (language < 0) return refuse(setting, "must be a language index from 0 to 127");
