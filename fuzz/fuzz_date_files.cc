@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* name : {"samdbx.dat", "samdbi.dat", "samdbb.dat"})
     fuzz::write_scratch_file(std::string("sam/") + name, file);
   fuzz::run_guarded([&] {
+    server::ReleaseStamp release_stamp;
     for (const char* name : {"\\samdbx.dat", "\\samdbi.dat"}) {
       std::uint16_t entry = 0;
-      if (server::read_date_entry(name, record_number, entry) == 1) {
+      if (server::read_date_entry(release_stamp, name, record_number, entry) == 1) {
         int month = 0;
         int day = 0;
         int year = entry >> 9;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         server::widen_year_back(year);
       }
     }
-    int birth_day = server::read_birth_day(record_number);
+    int birth_day = server::read_birth_day(release_stamp, record_number);
     int month = 0;
     int day = 0;
     server::day_of_year_to_date(data[0] >> 1, birth_day, month, day);

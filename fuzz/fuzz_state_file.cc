@@ -2,13 +2,11 @@
 // file, and the state file name formed from a hostile callsign.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
 #include "server/dialogue_state.h"
-#include "server/server_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::set_up_server_run();
@@ -18,16 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     common::encode_dialogue_state(decoded, again);
   }
   std::string callsign(reinterpret_cast<const char*>(data), size);
-  char name[80];
+  char name[server::STATE_FILE_NAME_BUFFER];
   server::make_state_file_name(callsign.c_str(), name);
 
   fuzz::write_scratch_file("N0CALL.1", data, size);
   std::string path = fuzz::scratch_path("N0CALL.1");
-  server::ServerConfig& config = server::server_config();
-  std::strncpy(config.state_file_name, path.c_str(), sizeof config.state_file_name - 1);
-  fuzz::run_guarded([] {
+  fuzz::run_guarded([&] {
     server::DialogueState state;
-    server::load_dialogue_state(state);
+    server::load_dialogue_state(path.c_str(), state);
   });
   return 0;
 }

@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::set_up_server_run();
   server::server_config().zip_page_size = page_size;
   fuzz::write_scratch_file("sam/TROQZIP.DAT", file);
-  fuzz::run_guarded([&] { server::list_zip_page(zip_code, page_offset); });
+  fuzz::run_guarded([&] {
+    server::ReleaseStamp release_stamp;
+    server::list_zip_page(release_stamp, zip_code, page_offset);
+  });
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
 #include "server/program_text.h"
+#include "server/run_context.h"
 #include "server/run_failure.h"
 #include "server/server_config.h"
 #include "server/user_record.h"
@@ -69,7 +70,6 @@ std::string shown_state_file_name(const char* callsign) {
 
 int brevix_run(int argc, const char* const* argv) {
   ServerConfig& config = server_config();
-  config.version_stamp[0] = '\0';
   if (argc <= ARG_RECORD_NUMBER) {
     print_usage();
     return EXIT_TO_BBS;
@@ -91,12 +91,13 @@ int brevix_run(int argc, const char* const* argv) {
   open_message_file();
   store_bbs_init_lines(init_scanned, init_lines);
   store_user_record(user);
-  if (make_state_file_name(argv[ARG_CALLSIGN], config.state_file_name) == 0) {
+  RunContext run;
+  if (make_state_file_name(argv[ARG_CALLSIGN], run.state_file_name) == 0) {
     report_cannot_open(shown_state_file_name(argv[ARG_CALLSIGN]).c_str());
   }
 
   if (turn_counter == 0) {
-    create_dialogue_state();
+    create_dialogue_state(run.state_file_name);
     print_message_block(BLOCK_MENU_PROMPT);
     return EXIT_STAY;
   }
@@ -107,10 +108,10 @@ int brevix_run(int argc, const char* const* argv) {
   platform::pin_directory(config.sam_directory);
 
   DialogueState state;
-  load_dialogue_state(state);
+  load_dialogue_state(run.state_file_name, state);
   char input_line[INPUT_LINE_CHARACTERS + 1];
   build_input_line(argc - ARG_FIRST_WORD, argv + ARG_FIRST_WORD, input_line);
-  return finish_turn(state, dispatch_turn(state, input_line));
+  return finish_turn(run, state, dispatch_turn(run, state, input_line));
 }
 
 }  // namespace server

@@ -37,7 +37,7 @@ int cut_callsign(const char* line, char* output) {
   return 1;
 }
 
-int query_callsign(const char* line) {
+int query_callsign(ReleaseStamp& release_stamp, const char* line) {
   char callsign[CALLSIGN_MAX_LENGTH + 1];
   if (!cut_callsign(line, callsign)) {
     print_message_block(BLOCK_CALLSIGN_NOT_FOUND);
@@ -49,7 +49,7 @@ int query_callsign(const char* line) {
     print_message_block(BLOCK_CALLSIGN_NOT_FOUND);
     return 0;
   }
-  show_record(common::decode_reply_record(reply));
+  show_record(release_stamp, common::decode_reply_record(reply));
   return 1;
 }
 

@@ -2,6 +2,8 @@
 // form of a callsign and looked up in the callbook.
 #pragma once
 
+#include "server/release_stamp.h"
+
 namespace server {
 
 // When the line starts (after blanks) with a word of 4 to 6 letters and digits holding
@@ -11,6 +13,6 @@ int cut_callsign(const char* line, char* output);
 
 // Looks the callsign up and shows the station in full (1), or prints block 20 (0). A
 // line that is no callsign makes no request.
-int query_callsign(const char* line);
+int query_callsign(ReleaseStamp& release_stamp, const char* line);
 
 }  // namespace server

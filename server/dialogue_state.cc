@@ -16,8 +16,7 @@ namespace server {
 
 namespace {
 
-void write_state_file(const DialogueState& state) {
-  const char* name = server_config().state_file_name;
+void write_state_file(const char* name, const DialogueState& state) {
   std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
   common::encode_dialogue_state(state, bytes);
   // Other turns of the same user may read the file at this moment: the record is
@@ -34,21 +33,20 @@ int make_state_file_name(const char* callsign, char* output) {
   const char* prefix = server_config().state_path_prefix;
   std::size_t prefix_length = std::strlen(prefix);
   std::size_t callsign_length = std::strlen(callsign);
-  if (prefix_length + callsign_length >= sizeof ServerConfig::state_file_name) return 0;
+  if (prefix_length + callsign_length >= STATE_FILE_NAME_BUFFER) return 0;
   std::memcpy(output, prefix, prefix_length);
   for (std::size_t i = 0; i < callsign_length; ++i) output[prefix_length + i] = callsign[i] == '-' ? '.' : callsign[i];
   output[prefix_length + callsign_length] = '\0';
   return 1;
 }
 
-void create_dialogue_state() {
-  write_state_file(DialogueState{});
+void create_dialogue_state(const char* name) {
+  write_state_file(name, DialogueState{});
   platform::console_printf("BREVIX.EXE Version %s\n\n", PROGRAM_VERSION);
   print_message_block(BLOCK_GREETING);
 }
 
-void load_dialogue_state(DialogueState& state) {
-  const char* name = server_config().state_file_name;
+void load_dialogue_state(const char* name, DialogueState& state) {
   std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
   // A short record would leave the state to chance; it is no usable state file.
   if (platform::read_record_file(name, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
@@ -57,6 +55,6 @@ void load_dialogue_state(DialogueState& state) {
   state = common::decode_dialogue_state(bytes);
 }
 
-void save_dialogue_state(const DialogueState& state) { write_state_file(state); }
+void save_dialogue_state(const char* name, const DialogueState& state) { write_state_file(name, state); }
 
 }  // namespace server

@@ -2,6 +2,8 @@
 // record (common/dialogue_state_format.h).
 #pragma once
 
+#include <cstddef>
+
 #include "common/dialogue_state_format.h"
 
 namespace server {
@@ -15,20 +17,25 @@ using common::STATE_NAME_MORE;
 using common::STATE_ZIP;
 using common::STATE_ZIP_MORE;
 
-// Forms the state file name from state_path_prefix and the callsign ("-" becomes ".").
-// Returns 0 when the callsign is not a BBS callsign (letters, digits, one "-" suffix,
-// at most 9 characters) or the name does not fit its field.
+// The field a state file name is formed in, its terminating NUL included.
+constexpr std::size_t STATE_FILE_NAME_BUFFER = 80;
+
+// Forms the state file name from state_path_prefix and the callsign ("-" becomes ".")
+// in output (STATE_FILE_NAME_BUFFER bytes). Returns 0 when the callsign is not a BBS
+// callsign (letters, digits, one "-" suffix, at most 9 characters) or the name does not
+// fit its field.
 int make_state_file_name(const char* callsign, char* output);
 
-// Writes the first-turn record, then prints the version line and block 2. A file that
-// cannot be written is reported (name, blocks 19 and 17) and ends the run with 0.
-void create_dialogue_state();
+// Writes the first-turn record to the state file name, then prints the version line and
+// block 2. A file that cannot be written is reported (name, blocks 19 and 17) and ends
+// the run with 0.
+void create_dialogue_state(const char* name);
 
 // Reads the record; a file that cannot be opened or is shorter than a record is
 // reported as above and ends the run with 0.
-void load_dialogue_state(DialogueState& state);
+void load_dialogue_state(const char* name, DialogueState& state);
 
 // Rewrites the record; failure is reported as above and ends the run with 0.
-void save_dialogue_state(const DialogueState& state);
+void save_dialogue_state(const char* name, const DialogueState& state);
 
 }  // namespace server

@@ -158,10 +158,10 @@ TurnOutcome run_command(DialogueState& state, char letter) {
   return not_a_command(state);
 }
 
-TurnOutcome handle_call(DialogueState& state, const char* line) {
+TurnOutcome handle_call(RunContext& run, DialogueState& state, const char* line) {
   // Every callsign has at least four characters, so a shorter line is a command.
   if (std::strlen(line) <= 3) return run_command(state, line[0]);
-  query_callsign(line);
+  query_callsign(run.release_stamp, line);
   return TurnOutcome::enter(STATE_CALL);
 }
 
@@ -188,10 +188,10 @@ TurnOutcome handle_first_name(DialogueState& state, const char* line) {
   return TurnOutcome::enter(STATE_FIRST_NAME);
 }
 
-TurnOutcome handle_name_more(DialogueState& state, const char* line) {
+TurnOutcome handle_name_more(RunContext& run, DialogueState& state, const char* line) {
   empty_field(state.initial, sizeof state.initial);
   state.initial[0] = line[0];
-  show_initial_matches(state);
+  show_initial_matches(run.release_stamp, state);
   state.name_position = -1;
   empty_field(state.first_name, sizeof state.first_name);
   empty_field(state.initial, sizeof state.initial);
@@ -200,53 +200,53 @@ TurnOutcome handle_name_more(DialogueState& state, const char* line) {
 }
 
 // Lists the page of zip_code from offset: STATE_ZIP_MORE when more follows, else STATE_ZIP.
-TurnOutcome zip_page(DialogueState& state, std::int32_t zip_code, std::int16_t offset) {
-  std::int16_t next_offset = list_zip_page(zip_code, offset);
+TurnOutcome zip_page(RunContext& run, DialogueState& state, std::int32_t zip_code, std::int16_t offset) {
+  std::int16_t next_offset = list_zip_page(run.release_stamp, zip_code, offset);
   if (next_offset == 0) return TurnOutcome::enter(STATE_ZIP);
   state.zip_offset = next_offset;
   state.zip_code = zip_code;
   return TurnOutcome::enter(STATE_ZIP_MORE);
 }
 
-TurnOutcome handle_zip(DialogueState& state, const char* line) {
+TurnOutcome handle_zip(RunContext& run, DialogueState& state, const char* line) {
   if (std::strlen(line) == 5) {
     std::int32_t zip_code = common::read_decimal(line);
-    if (zip_code >= 0 && zip_code <= 100000) return zip_page(state, zip_code, 0);
+    if (zip_code >= 0 && zip_code <= 100000) return zip_page(run, state, zip_code, 0);
   }
   return run_command(state, line[0]);
 }
 
-TurnOutcome handle_zip_more(DialogueState& state, const char* line) {
-  if (line[0] == '\0') return zip_page(state, state.zip_code, state.zip_offset);
+TurnOutcome handle_zip_more(RunContext& run, DialogueState& state, const char* line) {
+  if (line[0] == '\0') return zip_page(run, state, state.zip_code, state.zip_offset);
   return run_command(state, line[0]);
 }
 
 }  // namespace
 
-TurnOutcome dispatch_turn(DialogueState& state, char* input_line) {
+TurnOutcome dispatch_turn(RunContext& run, DialogueState& state, char* input_line) {
   for (char* p = input_line; *p != '\0'; ++p) {
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   }
   switch (state.state) {
     case STATE_MENU: return run_command(state, input_line[0]);
-    case STATE_CALL: return handle_call(state, input_line);
+    case STATE_CALL: return handle_call(run, state, input_line);
     case STATE_LAST_NAME: return handle_last_name(state, input_line);
     case STATE_FIRST_NAME: return handle_first_name(state, input_line);
-    case STATE_NAME_MORE: return handle_name_more(state, input_line);
-    case STATE_ZIP: return handle_zip(state, input_line);
-    case STATE_ZIP_MORE: return handle_zip_more(state, input_line);
+    case STATE_NAME_MORE: return handle_name_more(run, state, input_line);
+    case STATE_ZIP: return handle_zip(run, state, input_line);
+    case STATE_ZIP_MORE: return handle_zip_more(run, state, input_line);
     // A state file holding no state: the BBS disconnects the user, nothing is shown.
     default: return {TurnOutcome::DIALOGUE_ENDS, EXIT_DISCONNECT, false};
   }
 }
 
-int finish_turn(DialogueState& state, const TurnOutcome& outcome) {
+int finish_turn(const RunContext& run, DialogueState& state, const TurnOutcome& outcome) {
   if (outcome.next_state == TurnOutcome::DIALOGUE_ENDS) {
     if (outcome.farewell) print_message_block(BLOCK_FAREWELL);
     return outcome.exit_code;
   }
   state.state = outcome.next_state;
-  save_dialogue_state(state);
+  save_dialogue_state(run.state_file_name, state);
   print_message_block(PROMPT_BLOCKS[outcome.next_state]);
   return outcome.exit_code;
 }

@@ -7,6 +7,7 @@
 
 #include "server/dialogue_state.h"
 #include "server/exit_codes.h"
+#include "server/run_context.h"
 
 namespace server {
 
@@ -27,11 +28,12 @@ struct TurnOutcome {
 // current state, which may print the answer to a query and change the record's
 // fields. A state outside 0 to 6 ends the dialogue with exit code 2 and no output.
 // A failure report on the way ends the run there.
-TurnOutcome dispatch_turn(DialogueState& state, char* input_line);
+TurnOutcome dispatch_turn(RunContext& run, DialogueState& state, char* input_line);
 
 // Carries the outcome out and gives the run's exit code: a next state is stored in the
-// record, the record saved and the state's prompt block printed; an end prints block
-// 12 when it takes leave and leaves the state file as it was.
-int finish_turn(DialogueState& state, const TurnOutcome& outcome);
+// record, the record saved to the run's state file and the state's prompt block
+// printed; an end prints block 12 when it takes leave and leaves the state file as it
+// was.
+int finish_turn(const RunContext& run, DialogueState& state, const TurnOutcome& outcome);
 
 }  // namespace server

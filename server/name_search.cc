@@ -164,7 +164,7 @@ void list_names(DialogueState& state) {
   }
 }
 
-int show_initial_matches(DialogueState& state) {
+int show_initial_matches(ReleaseStamp& release_stamp, DialogueState& state) {
   Reply reply;
   std::uint8_t status = 0;
   if (!read_entry_at_position(state, reply, status)) return 0;
@@ -181,11 +181,11 @@ int show_initial_matches(DialogueState& state) {
       status = static_cast<std::uint8_t>(next_name_entry(reply) == 0 ? 0 : 1);
       continue;
     }
-    show_record(entry);
+    show_record(release_stamp, entry);
     while (next_name_entry(reply) == 0) {
       entry = entry_of(reply);
       if (!all_three_match(state, entry)) break;
-      show_record(entry);
+      show_record(release_stamp, entry);
     }
     return 1;
   }

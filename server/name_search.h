@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "server/dialogue_state.h"
+#include "server/release_stamp.h"
 
 namespace server {
 
@@ -17,7 +18,7 @@ int find_full_name(DialogueState& state);
 
 // Shows in full the stations from name_position on that match all three keys (1), or
 // the list of the last and first name when none does (0).
-int show_initial_matches(DialogueState& state);
+int show_initial_matches(ReleaseStamp& release_stamp, DialogueState& state);
 
 // At most 15 lines from name_position on: the nearby last names when last_name is
 // empty, else the stations of last_name, or of last_name and first_name.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/version_stamp.h"
 #include "platform/dos_file.h"
 #include "server/path_buffer.h"
 #include "server/run_failure.h"
@@ -12,19 +11,18 @@
 
 namespace server {
 
-int check_version_stamp(const char* line) {
-  ServerConfig& config = server_config();
-  if (config.version_stamp[0] == '\0') {
+int ReleaseStamp::matches(const char* line) {
+  if (stamp_[0] == '\0') {
+    const char* sam_directory = server_config().sam_directory;
     const char* name = "\\samdb1.dat";
     char path[PATH_BUFFER_SIZE];
-    if (!form_path(path, config.sam_directory, name))
-      report_cannot_open((std::string(config.sam_directory) + name).c_str());
+    if (!form_path(path, sam_directory, name)) report_cannot_open((std::string(sam_directory) + name).c_str());
     auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
     if (!file) report_cannot_open(path);
-    common::read_stamp_line_from(*file, config.version_stamp, common::VERSION_STAMP_BUFFER);
-    config.version_stamp[common::VERSION_STAMP_BUFFER] = '\0';
+    common::read_stamp_line_from(*file, stamp_, common::VERSION_STAMP_BUFFER);
+    stamp_[common::VERSION_STAMP_BUFFER] = '\0';
   }
-  return std::strcmp(line, config.version_stamp) == 0 ? 1 : 0;
+  return std::strcmp(line, stamp_) == 0 ? 1 : 0;
 }
 
 }  // namespace server

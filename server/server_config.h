@@ -1,6 +1,7 @@
 // ServerConfig: what one run of the lookup server knows about its installation and its
 // user, gathered at start-up from BREVIX.CFG, the BBS initialisation file and the
-// user's INF.SYS record. One instance per run; every part of the server reads it.
+// user's INF.SYS record. One instance per run; every part of the server reads it. What
+// the run comes to know as it goes is kept apart, in its RunContext.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ struct ServerConfig {
   char state_path_prefix[80] = {};
   char sam_directory[80] = {};
   char bbs_system_directory[80] = {};
-  char state_file_name[80] = {};
   char config_file_name[80] = {};
   // The text of that file as read at start-up; the message-file choice parses it again
   // from here. Empty when the run was not started through BREVIX.CFG (tests).
@@ -26,7 +26,6 @@ struct ServerConfig {
   char user_text_I[13] = {};
   char user_text_U[7] = {};
   std::int8_t language = 0;
-  char version_stamp[21] = {};
 };
 
 // The one instance of the run.

@@ -11,7 +11,6 @@
 #include "platform/dos_file.h"
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
-#include "server/release_stamp.h"
 #include "server/server_config.h"
 
 namespace server {
@@ -22,14 +21,14 @@ constexpr int MONTH_LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 3
 
 // Opens a date file of the SAM directory and checks its stamp; nullptr when it is
 // missing or of another release (then reported, and the display goes on).
-std::unique_ptr<platform::DosFile> open_date_file(const char* file_name) {
+std::unique_ptr<platform::DosFile> open_date_file(ReleaseStamp& release_stamp, const char* file_name) {
   char path[PATH_BUFFER_SIZE];
   if (!form_path(path, server_config().sam_directory, file_name)) return nullptr;
   auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
   if (!file) return nullptr;
   char line[common::VERSION_STAMP_BUFFER];
   common::read_stamp_line_from(*file, line, sizeof line);
-  if (!check_version_stamp(line)) {
+  if (!release_stamp.matches(line)) {
     platform::console_printf("%s ", path);
     print_message_block(BLOCK_STAMP_DIFFERS);
     print_message_block(BLOCK_FAILURE_TAIL);
@@ -42,8 +41,9 @@ int current_year() { return platform::local_time_now().year; }
 
 }  // namespace
 
-int read_date_entry(const char* file_name, std::int32_t record_number, std::uint16_t& entry) {
-  auto file = open_date_file(file_name);
+int read_date_entry(ReleaseStamp& release_stamp, const char* file_name, std::int32_t record_number,
+                    std::uint16_t& entry) {
+  auto file = open_date_file(release_stamp, file_name);
   if (!file) return 0;
   if (!file->seek(common::packed_date_offset(record_number))) return 0;
   std::uint8_t bytes[2];
@@ -52,10 +52,10 @@ int read_date_entry(const char* file_name, std::int32_t record_number, std::uint
   return 1;
 }
 
-int read_birth_day(std::int32_t record_number) {
+int read_birth_day(ReleaseStamp& release_stamp, std::int32_t record_number) {
   // A negative record number has no slot; only a damaged callbook could give one.
   if (record_number < 0) return 0;
-  auto file = open_date_file("\\samdbb.dat");
+  auto file = open_date_file(release_stamp, "\\samdbb.dat");
   if (!file) return 0;
   if (!file->seek(common::birth_day_group_offset(record_number))) return 0;
   std::uint8_t bytes[common::BIRTH_DAY_GROUP_SIZE];

@@ -6,14 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "server/release_stamp.h"
+
 namespace server {
 
 // Reads the packed date of record_number from file_name ("\\samdbx.dat") in the SAM
-// directory: 1 when read. A file of another release is reported and gives 0.
-int read_date_entry(const char* file_name, std::int32_t record_number, std::uint16_t& entry);
+// directory: 1 when read. A file of another release than release_stamp's is reported
+// and gives 0.
+int read_date_entry(ReleaseStamp& release_stamp, const char* file_name, std::int32_t record_number,
+                    std::uint16_t& entry);
 
 // The day of the year of samdbb.dat for record_number, or 0.
-int read_birth_day(std::int32_t record_number);
+int read_birth_day(ReleaseStamp& release_stamp, std::int32_t record_number);
 
 // 1 and month (1-12) and day of the month, or 0 when day_of_year is 0 or beyond the
 // length of its year.

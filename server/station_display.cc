@@ -30,12 +30,13 @@ void print_date(std::int16_t caption, int two_digit_year, int day_of_year, int (
   platform::console_printf("%d, %02d\n", day, widen(two_digit_year));
 }
 
-void print_dates(const common::CallbookRecord& record) {
+void print_dates(ReleaseStamp& release_stamp, const common::CallbookRecord& record) {
   std::uint16_t entry = 0;
-  if (read_date_entry("\\samdbx.dat", record.record_number, entry) && common::packed_date_day(entry) != 0) {
+  if (read_date_entry(release_stamp, "\\samdbx.dat", record.record_number, entry) &&
+      common::packed_date_day(entry) != 0) {
     print_date(LABEL_EXPIRY_DATE, common::packed_date_year(entry), common::packed_date_day(entry), widen_year_forward);
   }
-  if (read_date_entry("\\samdbi.dat", record.record_number, entry)) {
+  if (read_date_entry(release_stamp, "\\samdbi.dat", record.record_number, entry)) {
     int day = common::packed_date_day(entry);
     int year = common::packed_date_year(entry);
     if (day == SPECIAL_GRANT_DAY && year == SPECIAL_GRANT_YEAR) {
@@ -45,14 +46,14 @@ void print_dates(const common::CallbookRecord& record) {
     }
   }
   if (std::strcmp(record.licence_class, "C") != 0) {
-    int day = read_birth_day(record.record_number);
+    int day = read_birth_day(release_stamp, record.record_number);
     if (day != 0) print_date(LABEL_BIRTH_DATE, record.birth_year, day, widen_year_back);
   }
 }
 
 }  // namespace
 
-void show_record(const common::CallbookRecord& record) {
+void show_record(ReleaseStamp& release_stamp, const common::CallbookRecord& record) {
   platform::console_printf("\n%s   %s", record.callsign, record.licence_class);
   if (record.note[0] != '\0') platform::console_printf("  (%s)", record.note);
   platform::console_printf("\n%s ", record.first_name);
@@ -72,7 +73,7 @@ void show_record(const common::CallbookRecord& record) {
       print_label_line(LABEL_ZIP_INFORMATION);
       platform::console_printf("%s\n", information);
     }
-    print_dates(record);
+    print_dates(release_stamp, record);
   }
   print_home_bbs(record.callsign);
 }

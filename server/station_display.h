@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "common/callbook_record.h"
+#include "server/release_stamp.h"
 
 namespace server {
 
-void show_record(const common::CallbookRecord& record);
+// The dates are read from the date files of release_stamp's release.
+void show_record(ReleaseStamp& release_stamp, const common::CallbookRecord& record);
 
 // "%s %s %s %s\n": callsign, first name, middle initial, last name.
 void show_list_line(const common::CallbookRecord& record);

@@ -10,7 +10,6 @@
 #include "server/callbook_request.h"
 #include "server/message_catalogue.h"
 #include "server/path_buffer.h"
-#include "server/release_stamp.h"
 #include "server/server_config.h"
 
 namespace server {
@@ -37,7 +36,7 @@ void print_zip_station(std::int32_t record_number) {
                            record.last_name);
 }
 
-std::int16_t list_zip_page(std::int32_t zip_code, std::int16_t page_offset) {
+std::int16_t list_zip_page(ReleaseStamp& release_stamp, std::int32_t zip_code, std::int16_t page_offset) {
   // Only a damaged state file holds a zip code outside the start table.
   if (zip_code < 0 || zip_code > LAST_ZIP_CODE) return 0;
   char path[PATH_BUFFER_SIZE];
@@ -46,7 +45,7 @@ std::int16_t list_zip_page(std::int32_t zip_code, std::int16_t page_offset) {
   if (!index) return 0;
   char line[common::VERSION_STAMP_BUFFER];
   common::read_stamp_line_from(*index, line, sizeof line);
-  if (!check_version_stamp(line)) {
+  if (!release_stamp.matches(line)) {
     platform::console_printf("%s ", path);
     print_message_block(BLOCK_STAMP_DIFFERS);
     print_message_block(BLOCK_FAILURE_TAIL);

@@ -9,14 +9,16 @@
 
 #include <cstdint>
 
+#include "server/release_stamp.h"
+
 namespace server {
 
 constexpr std::uint32_t ZIP_PAGE_OFFSET_LIMIT = 65535;
 
 // Prints one page of the group of zip_code from page_offset on; returns the offset of
 // the next page when this page was filled and entries remain, else 0 (also for an empty
-// group, a missing index or one of another release).
-std::int16_t list_zip_page(std::int32_t zip_code, std::int16_t page_offset);
+// group, a missing index or one of another release than release_stamp's).
+std::int16_t list_zip_page(ReleaseStamp& release_stamp, std::int32_t zip_code, std::int16_t page_offset);
 
 // "%6s %s %s %s\n" with callsign, first name, middle initial and last name.
 void print_zip_station(std::int32_t record_number);

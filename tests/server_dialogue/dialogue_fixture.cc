@@ -33,7 +33,6 @@ void DialogueTest::SetUp() {
   std::strcpy(config.config_file_name, scratch.at("BREVIX.CFG").c_str());
   std::strcpy(config.sam_directory, scratch.at("sam").c_str());
   std::strcpy(config.bbs_system_directory, scratch.at("bbs").c_str());
-  std::strcpy(config.state_file_name, scratch.at("N0CALL").c_str());
   config.zip_page_size = 5;
   server::open_message_file();
   platform::set_run_end_handler(throw_run_end);
@@ -49,7 +48,15 @@ TurnResult DialogueTest::turn(const server::DialogueState& state, const std::str
   write_state(state);
   server::DialogueState loaded = state;
   std::string buffer = line;
-  return run([&] { return server::finish_turn(loaded, server::dispatch_turn(loaded, buffer.data())); });
+  return run([&](server::RunContext& context) {
+    return server::finish_turn(context, loaded, server::dispatch_turn(context, loaded, buffer.data()));
+  });
+}
+
+server::RunContext DialogueTest::fresh_run_context() const {
+  server::RunContext context;
+  std::strcpy(context.state_file_name, scratch.at("N0CALL").c_str());
+  return context;
 }
 
 void DialogueTest::write_state(const server::DialogueState& state) const {

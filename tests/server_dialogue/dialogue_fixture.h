@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "samapi/engine/callbook_writer.h"
 #include "server/dialogue_state.h"
+#include "server/run_context.h"
 #include "server/server_config.h"
 #include "tests/support/fixture_callbook.h"
 #include "tests/support/scratch_dir.h"
@@ -42,17 +43,26 @@ class DialogueTest : public ::testing::Test {
   void load_callbook(const std::vector<samapi::StationEntry>& stations);
 
   // Runs the body as one turn; the output and the exit code the body returns, or that
-  // of a failure report that ended the run (-1 when neither came).
+  // of a failure report that ended the run (-1 when neither came). A body that takes a
+  // RunContext is given a fresh one, its state file the scratch "N0CALL", as each run of
+  // brevix starts with.
   template <typename Body>
   TurnResult run(Body body) {
-    server::server_config().version_stamp[0] = '\0';
+    server::RunContext context = fresh_run_context();
+    auto call = [&] {
+      if constexpr (std::is_invocable_v<Body&, server::RunContext&>) {
+        return body(context);
+      } else {
+        return body();
+      }
+    };
     TurnResult result;
     platform::ConsoleCapture capture;
     try {
-      if constexpr (std::is_same_v<decltype(body()), int>) {
-        result.exit_code = body();
+      if constexpr (std::is_same_v<decltype(call()), int>) {
+        result.exit_code = call();
       } else {
-        body();
+        call();
       }
     } catch (const DialogueTestRunEnded& ended) {
       result.exit_code = ended.code;
@@ -65,6 +75,7 @@ class DialogueTest : public ::testing::Test {
   // as brevix does.
   TurnResult turn(const server::DialogueState& state, const std::string& line);
 
+  server::RunContext fresh_run_context() const;
   std::optional<server::DialogueState> saved_state() const;
   void write_state(const server::DialogueState& state) const;
   std::string state_file_bytes() const;

@@ -69,7 +69,7 @@ class StationDisplay : public DialogueTest {
     scratch.write("sam/samdbb.dat", b);
   }
   std::string look_up(const std::string& line) {
-    return run([&] { query_callsign(line.c_str()); }).output;
+    return run([&](RunContext& context) { query_callsign(context.release_stamp, line.c_str()); }).output;
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(StationDisplay, AUsStationShowsAddressZipInformationAndAllThreeDates) {
   k1abc.birth = {1930, 3, 1};
   load_callbook({k1abc});
   write_dates(packed_dates(STAMP, {{99, 60}}), packed_dates(STAMP, {{82, 58}}), birth_days(STAMP, {60}));
-  auto result = run([&] { query_callsign("  k1abc W2XYZ"); });
+  auto result = run([&](RunContext& context) { query_callsign(context.release_stamp, "  k1abc W2XYZ"); });
   EXPECT_EQ(result.output,
             "\nK1ABC   E  (EX K1XYZ)\nJOHN Q SMITH\n1 MAIN ST\nBOSTON, MA  02134\n\n"
             "L13 BOSTON, MA\nL14 L3 1, 2099\nL15 L2 27, 1982\nL16 L3 1, 1930\n[B25]\n");
@@ -134,7 +134,7 @@ TEST_F(StationDisplay, MissingSamdb1EndsTheRunWithTheCannotOpenReport) {
   load_callbook({station("K1ABC", "SMITH", "JOHN")});
   write_dates(packed_dates(STAMP, {{99, 60}}), packed_dates(STAMP, {{82, 58}}), birth_days(STAMP, {0}));
   std::remove(scratch.at("sam/samdb1.dat").c_str());
-  auto result = run([&] { query_callsign("K1ABC"); });
+  auto result = run([&](RunContext& context) { query_callsign(context.release_stamp, "K1ABC"); });
   EXPECT_EQ(result.output, "\nK1ABC   E\nJOHN SMITH\n1 MAIN ST\nBOSTON, MA  02134\n\nL13 BOSTON, MA\n" +
                                scratch.at("sam") + "\\samdb1.dat [B19]\n[B17]\n");
   EXPECT_EQ(result.exit_code, 0);
@@ -153,11 +153,11 @@ TEST_F(StationDisplay, RecordNineIsSlotOneOfTheGroupAtOffset153) {
   ASSERT_EQ((bits >> 9) & 0x1FF, 0x1A5u);
   scratch.write("sam/samdbb.dat", bytes);
   int day = 0;
-  run([&] { day = read_birth_day(9); });
+  run([&](RunContext& context) { day = read_birth_day(context.release_stamp, 9); });
   EXPECT_EQ(day, 0x1A5);
-  run([&] { day = read_birth_day(15); });
+  run([&](RunContext& context) { day = read_birth_day(context.release_stamp, 15); });
   EXPECT_EQ(day, 0);
-  run([&] { day = read_birth_day(16); });
+  run([&](RunContext& context) { day = read_birth_day(context.release_stamp, 16); });
   EXPECT_EQ(day, 0);
 }
 
@@ -168,18 +168,18 @@ TEST_F(StationDisplay, DateFilesCutAtEveryLengthOrGarbageNeverCrash) {
   for (std::size_t cut = 0; cut <= birth.size(); ++cut) {
     write_dates(packed.substr(0, std::min(cut, packed.size())), packed.substr(0, std::min(cut, packed.size())),
                 birth.substr(0, cut));
-    auto result = run([&] { query_callsign("K1ABC"); });
+    auto result = run([&](RunContext& context) { query_callsign(context.release_stamp, "K1ABC"); });
     EXPECT_EQ(result.exit_code, -1) << cut;
   }
   std::string garbage(300, '\0');
   for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 131 + 7);
   write_dates(STAMP + garbage, STAMP + garbage, STAMP + garbage);
-  EXPECT_EQ(run([&] { query_callsign("K1ABC"); }).exit_code, -1);
+  EXPECT_EQ(run([&](RunContext& context) { query_callsign(context.release_stamp, "K1ABC"); }).exit_code, -1);
   for (std::int32_t n : {-1, -9, 0, 7, 8, 1000000, INT32_MAX}) {
     std::uint16_t entry = 0;
-    run([&] {
-      read_date_entry("\\samdbx.dat", n, entry);
-      read_birth_day(n);
+    run([&](RunContext& context) {
+      read_date_entry(context.release_stamp, "\\samdbx.dat", n, entry);
+      read_birth_day(context.release_stamp, n);
     });
   }
 }

@@ -182,7 +182,7 @@ TEST_F(TransitionTable, DispatchOnlyDecidesAndFinishTurnAloneSavesAndPrompts) {
     const std::string old_bytes = state_file_bytes();
     std::string line = c.line;
     TurnOutcome outcome{};
-    const auto decided = run([&] { outcome = dispatch_turn(before, line.data()); });
+    const auto decided = run([&](RunContext& context) { outcome = dispatch_turn(context, before, line.data()); });
     EXPECT_EQ(decided.output, "");
     EXPECT_EQ(state_file_bytes(), old_bytes);
     EXPECT_EQ(outcome.next_state, c.next_state);
@@ -192,11 +192,13 @@ TEST_F(TransitionTable, DispatchOnlyDecidesAndFinishTurnAloneSavesAndPrompts) {
 }
 
 TEST_F(TransitionTable, AFailedSaveEndsTheRunWithoutThePrompt) {
-  std::strcpy(server_config().state_file_name, scratch.at("missing/dir/N0CALL").c_str());
   DialogueState before;
   before.state = STATE_MENU;
   std::string line = "c";
-  auto result = run([&] { return finish_turn(before, dispatch_turn(before, line.data())); });
+  auto result = run([&](RunContext& context) {
+    std::strcpy(context.state_file_name, scratch.at("missing/dir/N0CALL").c_str());
+    return finish_turn(context, before, dispatch_turn(context, before, line.data()));
+  });
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("[B5]"), std::string::npos);
   EXPECT_NE(result.output.find("[B19]\n[B17]\n"), std::string::npos);

@@ -35,7 +35,8 @@ class ZipBrowse : public DialogueTest {
   }
   std::pair<std::string, std::int16_t> page(std::int32_t zip, std::int16_t offset) {
     std::int16_t next = -7;
-    std::string out = run([&] { next = list_zip_page(zip, offset); }).output;
+    std::string out =
+        run([&](RunContext& context) { next = list_zip_page(context.release_stamp, zip, offset); }).output;
     return {out, next};
   }
 };

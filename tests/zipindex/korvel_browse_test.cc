@@ -34,20 +34,23 @@ TEST_F(KorvelBrowse, BuiltIndexListsAZipCodeInPagesAndAStaleOneIsRefused) {
   build_index();
 
   // The page size is 5: five stations, then the remaining two.
-  const auto first = run([] { EXPECT_EQ(server::list_zip_page(2134, 0), 5); });
+  const auto first =
+      run([](server::RunContext& context) { EXPECT_EQ(server::list_zip_page(context.release_stamp, 2134, 0), 5); });
   for (const char* callsign : {"K1AAA", "K1BBB", "K1CCC", "K1DDD", "K1EEE"}) {
     EXPECT_NE(first.output.find(callsign), std::string::npos) << callsign;
   }
   EXPECT_EQ(first.output.find("K1FFF"), std::string::npos);
-  const auto second = run([] { EXPECT_EQ(server::list_zip_page(2134, 5), 0); });
+  const auto second =
+      run([](server::RunContext& context) { EXPECT_EQ(server::list_zip_page(context.release_stamp, 2134, 5), 0); });
   EXPECT_NE(second.output.find("K1GGG"), std::string::npos);
   EXPECT_EQ(second.output.find("W9ZZZ"), std::string::npos);
-  const auto last_group = run([] { server::list_zip_page(60606, 0); });
+  const auto last_group =
+      run([](server::RunContext& context) { server::list_zip_page(context.release_stamp, 60606, 0); });
   EXPECT_NE(last_group.output.find("W9ZZZ"), std::string::npos);
 
   // A new SAM release without a rebuilt index.
   scratch.write("sam/samdb1.dat", "TEST 2027-01-10\r\n");
-  const auto stale = run([] { server::list_zip_page(2134, 0); });
+  const auto stale = run([](server::RunContext& context) { server::list_zip_page(context.release_stamp, 2134, 0); });
   EXPECT_EQ(stale.output.find("K1AAA"), std::string::npos);
   EXPECT_NE(stale.output.find("[B24]"), std::string::npos) << stale.output;
 }
