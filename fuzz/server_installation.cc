@@ -12,6 +12,7 @@
 #include "samapi/engine/registry.h"
 #include "server/message_catalogue.h"
 #include "server/server_config.h"
+#include "tests/support/station_entry.h"
 
 namespace fuzz {
 
@@ -35,15 +36,7 @@ std::string small_catalogue() {
 }
 
 samapi::StationEntry station(const char* callsign, const char* last, const char* first, const char* zip) {
-  samapi::StationEntry entry;
-  entry.callsign = callsign;
-  entry.licence_class = "E";
-  entry.last_name = last;
-  entry.first_name = first;
-  entry.street = "1 MAIN ST";
-  entry.city = "BOSTON";
-  entry.state = "MA";
-  entry.zip_text = zip;
+  samapi::StationEntry entry = test_support::station(callsign, last, first, "", zip);
   entry.grant = {1996, 2, 29};
   entry.expiry = {2030, 12, 31};
   entry.birth = {1950, 7, 4};

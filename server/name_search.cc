@@ -54,6 +54,21 @@ int step_to(std::uint8_t* reply, std::int32_t new_position) {
                                   common::SAMAPI_RECORD_REPLY_SIZE);
 }
 
+// Steps reply to the next entry of the index. When that entry matches, its position is
+// taken and 1 returned; otherwise reply is stepped back and 0 returned; -1 when there is
+// no next entry to step to.
+int take_next_entry_if(DialogueState& state, std::uint8_t* reply,
+                       bool (*matches)(const DialogueState&, const common::CallbookRecord&)) {
+  if (next_name_entry(reply) != 0) return -1;
+  common::CallbookRecord entry = entry_of(reply);
+  if (matches(state, entry)) {
+    state.name_position = entry.name_position;
+    return 1;
+  }
+  previous_name_entry(reply);
+  return 0;
+}
+
 }  // namespace
 
 int next_name_entry(std::uint8_t* reply) {
@@ -91,14 +106,7 @@ int find_last_name(DialogueState& state) {
     state.name_position = entry.name_position;
     return 1;
   }
-  if (status == 1 && next_name_entry(reply) == 0) {
-    entry = entry_of(reply);
-    if (last_matches(state, entry)) {
-      state.name_position = entry.name_position;
-      return 1;
-    }
-    previous_name_entry(reply);
-  }
+  if (status == 1 && take_next_entry_if(state, reply, last_matches) == 1) return 1;
   // Also after an exact answer whose name the comparison refuses: the nearby-name list
   // then starts from the entry the callbook returned, never from a stale position.
   state.name_position = entry_of(reply).name_position;
@@ -115,13 +123,8 @@ int find_full_name(DialogueState& state) {
     state.name_position = entry.name_position;
     return 1;
   }
-  if (next_name_entry(reply) != 0) return 0;
-  entry = entry_of(reply);
-  if (both_match(state, entry)) {
-    state.name_position = entry.name_position;
-    return 1;
-  }
-  previous_name_entry(reply);
+  const int next = take_next_entry_if(state, reply, both_match);
+  if (next != 0) return next == 1 ? 1 : 0;
   state.name_position = entry_of(reply).name_position;
   return 0;
 }

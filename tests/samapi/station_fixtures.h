@@ -5,23 +5,11 @@
 #include <vector>
 
 #include "samapi/engine/callbook_writer.h"
+#include "tests/support/station_entry.h"
 
 namespace samapi_tests {
 
-inline samapi::StationEntry station(const char* callsign, const char* last, const char* first, const char* initial,
-                                    const char* zip, const char* city = "BOSTON", const char* state = "MA") {
-  samapi::StationEntry entry;
-  entry.callsign = callsign;
-  entry.licence_class = "E";
-  entry.last_name = last;
-  entry.first_name = first;
-  entry.middle_initial = initial;
-  entry.street = "1 MAIN ST";
-  entry.city = city;
-  entry.state = state;
-  entry.zip_text = zip;
-  return entry;
-}
+using test_support::station;
 
 // In callsign order: K1AAA 0, K1BBB 1, N2CCC 2, W1XYZ 3, W9ZZZ 4.
 // In name order: ADAMS JOHN (W9ZZZ) 1, SMITH JR JOHN (K1BBB) 2, SMITHSON ANN (N2CCC) 3,

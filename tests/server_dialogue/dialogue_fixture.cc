@@ -73,19 +73,4 @@ std::optional<server::DialogueState> DialogueTest::saved_state() const {
   return common::decode_dialogue_state(reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }
 
-samapi::StationEntry station(const std::string& callsign, const std::string& last, const std::string& first,
-                             const std::string& initial) {
-  samapi::StationEntry entry;
-  entry.callsign = callsign;
-  entry.licence_class = "E";
-  entry.last_name = last;
-  entry.first_name = first;
-  entry.middle_initial = initial;
-  entry.street = "1 MAIN ST";
-  entry.city = "BOSTON";
-  entry.state = "MA";
-  entry.zip_text = "02134";
-  return entry;
-}
-
 }  // namespace dialogue_fixtures

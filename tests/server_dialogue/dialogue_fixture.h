@@ -18,6 +18,7 @@
 #include "server/server_config.h"
 #include "tests/support/fixture_callbook.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/station_entry.h"
 
 namespace dialogue_fixtures {
 
@@ -83,8 +84,6 @@ class DialogueTest : public ::testing::Test {
   test_support::ScratchDir scratch;
 };
 
-// A station with the usual fields filled; callers adjust the rest.
-samapi::StationEntry station(const std::string& callsign, const std::string& last, const std::string& first,
-                             const std::string& initial = "");
+using test_support::station;
 
 }  // namespace dialogue_fixtures
