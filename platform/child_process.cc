@@ -34,11 +34,17 @@ void close_fd(int& fd) {
 // Wires one standard stream of the child; 0, or an error number. For a pipe,
 // parent_end receives the parent's end and child_end the end the parent closes after
 // the spawn; both are opened close-on-exec, so that no other child started meanwhile
-// holds them open.
-int wire_stream(posix_spawn_file_actions_t& actions, ChildStream stream, int target, int& parent_end, int& child_end) {
+// holds them open. A file is opened by the child, as a shell's redirection would, so a
+// file that cannot be written fails the start.
+int wire_stream(posix_spawn_file_actions_t& actions, ChildStream stream, int target, const std::string& file,
+                int& parent_end, int& child_end) {
   const bool child_reads = target == STDIN_FILENO;
   if (stream == ChildStream::null) {
     return posix_spawn_file_actions_addopen(&actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
+  }
+  if (stream == ChildStream::file) {
+    if (child_reads) return EINVAL;
+    return posix_spawn_file_actions_addopen(&actions, target, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
   if (stream != ChildStream::pipe) return 0;
   int fds[2];
@@ -75,9 +81,13 @@ int ChildProcess::start(const ChildCommand& command) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   int child_ends[3] = {-1, -1, -1};
-  int failed = wire_stream(actions, command.input, STDIN_FILENO, input_fd_, child_ends[0]);
-  if (failed == 0) failed = wire_stream(actions, command.output, STDOUT_FILENO, output_fd_, child_ends[1]);
-  if (failed == 0) failed = wire_stream(actions, command.errors, STDERR_FILENO, errors_fd_, child_ends[2]);
+  int failed = wire_stream(actions, command.input, STDIN_FILENO, {}, input_fd_, child_ends[0]);
+  if (failed == 0) {
+    failed = wire_stream(actions, command.output, STDOUT_FILENO, command.output_file, output_fd_, child_ends[1]);
+  }
+  if (failed == 0) {
+    failed = wire_stream(actions, command.errors, STDERR_FILENO, command.errors_file, errors_fd_, child_ends[2]);
+  }
   if (failed == 0 && !command.working_directory.empty()) {
     failed = posix_spawn_file_actions_addchdir_np(&actions, command.working_directory.c_str());
   }

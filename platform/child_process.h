@@ -20,6 +20,7 @@ enum class ChildStream {
   inherit,  // the parent's own
   null,     // /dev/null
   pipe,     // a pipe whose other end the parent holds
+  file,     // output and errors only: the file named in the command, created or emptied
 };
 
 struct ChildCommand {
@@ -30,6 +31,8 @@ struct ChildCommand {
   ChildStream input = ChildStream::inherit;
   ChildStream output = ChildStream::inherit;
   ChildStream errors = ChildStream::inherit;
+  std::string output_file;  // with output = ChildStream::file
+  std::string errors_file;  // with errors = ChildStream::file
   // A parent that ignores SIGPIPE would hand that on; most programs expect the default.
   bool default_sigpipe = false;
 };
@@ -44,7 +47,7 @@ class ChildProcess {
   ~ChildProcess();
 
   // Starts the command; 0, or the error number of the failed start (a missing or
-  // unrunnable program included).
+  // unrunnable program, or a file for its output that cannot be written, included).
   int start(const ChildCommand& command);
 
   // The parent's ends of the pipes asked for; -1 otherwise.
@@ -65,7 +68,10 @@ class ChildProcess {
   // Waits for the child's end: its exit code, or -1 when a signal ended it.
   int wait();
 
-  // After wait: the largest resident set the child reached, in KiB.
+  // After wait: the largest resident set the child reached, in KiB. Until its exec the
+  // child runs in the parent's memory, and the kernel counts the parent's peak so far
+  // into the child's: the figure is the child's own only where the parent's peak stays
+  // below it.
   long peak_resident_kib() const { return peak_resident_kib_; }
 
  private:

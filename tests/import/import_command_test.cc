@@ -1,16 +1,14 @@
 // samapi import as a black box: licence files in a scratch directory, the release it
 // builds read back through the engine and byte by byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
 
 #include "common/le_bytes.h"
+#include "platform/child_process.h"
 #include "tests/import/licence_file_fixture.h"
 
 namespace import_test {
@@ -250,22 +248,18 @@ TEST(ImportInterrupted, LeavesThePreviousReleaseIntact) {
   write_files(scratch, "uls", uls_files(many));
   write_files(scratch, "small", uls_files({rows("1", "W1OLD")}));
   ASSERT_EQ(run_samapi({"import", "--uls", "small", "--release", "OLD", "OUT"}, scratch.path()).exit_code, 0);
+  test_support::ProgramRun run;
+  run.argv = {test_support::built_program("samapi"), "import", "--uls", "uls", "--release", "NEW", "OUT"};
+  run.working_directory = scratch.path();
+  platform::ChildCommand interrupted = test_support::child_command(run);
+  interrupted.output = platform::ChildStream::null;
   std::mt19937 random(20261220);
   for (int attempt = 0; attempt < 5; ++attempt) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(scratch.path().c_str()) != 0) _exit(127);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      std::string program = test_support::built_program("samapi");
-      execl(program.c_str(), program.c_str(), "import", "--uls", "uls", "--release", "NEW", "OUT", nullptr);
-      _exit(127);
-    }
+    platform::ChildProcess child;
+    ASSERT_EQ(child.start(interrupted), 0);
     usleep(std::uniform_int_distribution<int>(1000, 400000)(random));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    child.kill_now();
+    child.wait();
     std::string stamp = scratch.read("OUT/samdb1.dat").substr(0, 5);
     if (stamp == "NEW\r\n") break;  // the import finished before the kill
     ASSERT_EQ(stamp, "OLD\r\n");

@@ -90,6 +90,28 @@ TEST(ChildProcess, ProgramsThatCannotStartAreRefusedAtTheStart) {
   EXPECT_EQ(child.start(nowhere), ENOENT);
 }
 
+TEST(ChildProcess, OutputAndErrorsGoIntoNamedFiles) {
+  test_support::ScratchDir scratch;
+  scratch.write("out.txt", "an earlier run's longer output\n");
+  platform::ChildCommand command = shell("echo out; echo err >&2; exit 5");
+  command.output = command.errors = platform::ChildStream::file;
+  command.output_file = scratch.at("out.txt");
+  command.errors_file = scratch.at("err.txt");
+  platform::ChildProcess child;
+  ASSERT_EQ(child.start(command), 0);
+  EXPECT_EQ(child.output_fd(), -1);
+  EXPECT_EQ(child.errors_fd(), -1);
+  EXPECT_EQ(child.wait(), 5);
+  EXPECT_EQ(scratch.read("out.txt"), "out\n");
+  EXPECT_EQ(scratch.read("err.txt"), "err\n");
+
+  // A file that cannot be opened is the start's failure, not a child writing nowhere.
+  command.output_file = scratch.at("no/such/out.txt");
+  platform::ChildProcess unstarted;
+  EXPECT_EQ(unstarted.start(command), ENOENT);
+  EXPECT_EQ(unstarted.wait(), -1);
+}
+
 TEST(ChildProcess, ASignalEndIsMinusOneAndSigpipeCanBeReset) {
   platform::ChildProcess killed;
   platform::ChildCommand sleeper = shell("exec sleep 30");

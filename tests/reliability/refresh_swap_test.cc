@@ -2,7 +2,6 @@
 // dailies from a licence server on 127.0.0.1 and swaps the releases it builds in under
 // them: every answer is one that a release in place gives, and no run hangs.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,7 +69,7 @@ class RefreshDuringDialogues : public ::testing::Test {
     ProgramRun server;
     server.argv = {PYTHON, std::string(SUITE_SOURCE_DIR) + "/tests/samapi_refresh/licence_server.py",
                    tree.dir().at("served"), "--port-file", tree.dir().at("server.port")};
-    server_pid = start_program(server);
+    ASSERT_EQ(start_program(server, licence_server), 0);
     for (int wait = 0; wait < 100 && !tree.dir().exists("server.port"); ++wait) usleep(100000);
     ASSERT_TRUE(tree.dir().exists("server.port"));
     const std::string base = "http://127.0.0.1:" + tree.dir().read("server.port");
@@ -79,10 +78,8 @@ class RefreshDuringDialogues : public ::testing::Test {
                                          "/l_am_%a.zip\nISED_URL=\nRETRY_SECONDS=0\n");
   }
   void TearDown() override {
-    if (server_pid > 0) {
-      kill(server_pid, SIGTERM);
-      wait_program(server_pid);
-    }
+    licence_server.kill_now();
+    licence_server.wait();
   }
 
   std::string source(int week, const std::string& file) const {
@@ -138,7 +135,7 @@ class RefreshDuringDialogues : public ::testing::Test {
   }
 
   ReliabilityTree tree;
-  pid_t server_pid = -1;
+  platform::ChildProcess licence_server;
   std::vector<std::string> callsigns;
   std::string zip;
 };

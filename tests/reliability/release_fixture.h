@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,10 +116,14 @@ class ReleaseFixture : public ::testing::Test {
   // when the kill came before the program ended on its own.
   bool kill_at_random_point(const ProgramRun& run, int length_ms) {
     std::uniform_int_distribution<int> delay_us(0, length_ms * 1000);
-    pid_t pid = start_program(run);
+    platform::ChildProcess child;
+    if (start_program(run, child) != 0) {
+      ADD_FAILURE() << "cannot start " << run.argv[0];
+      return false;
+    }
     usleep(static_cast<useconds_t>(delay_us(random)));
-    kill(pid, SIGKILL);
-    return wait_program(pid) == -1;
+    child.kill_now();
+    return child.wait() == -1;
   }
 
   // The release whose callbook files are in place, or nullptr when they match none.

@@ -1,11 +1,6 @@
 // The scratch installation, program launcher and lookups of the reliability tests.
 #include "tests/reliability/reliability_tree.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +11,6 @@
 #include "common/le_bytes.h"
 #include "common/white_pages_format.h"
 #include "tests/support/installation.h"
-
-extern char** environ;
 
 namespace reliability {
 
@@ -214,41 +207,10 @@ std::vector<std::string> ReliabilityTree::stray_files() const {
   return stray;
 }
 
-pid_t start_program(const test_support::ProgramRun& run) {
-  std::vector<std::string> environment_text;
-  std::map<std::string, std::optional<std::string>> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    std::size_t equals = text.find('=');
-    if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
-  }
-  for (const auto& [name, value] : run.environment) variables[name] = value;
-  for (const auto& [name, value] : variables)
-    if (value) environment_text.push_back(name + "=" + *value);
-  std::vector<char*> envp;
-  for (std::string& text : environment_text) envp.push_back(text.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = run.argv;
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (!run.working_directory.empty() && chdir(run.working_directory.c_str()) != 0) _exit(127);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int wait_program(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int start_program(const test_support::ProgramRun& run, platform::ChildProcess& child) {
+  platform::ChildCommand command = test_support::child_command(run);
+  command.input = command.output = command.errors = platform::ChildStream::null;
+  return child.start(command);
 }
 
 }  // namespace reliability

@@ -4,13 +4,12 @@
 // run, kill and question the programs as a BBS and a sysop's cron would.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "server/dialogue_state.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -65,9 +64,9 @@ class ReliabilityTree {
 // The state record of a user who is in STATE_CALL, STATE_ZIP and so on.
 server::DialogueState state_in(std::int16_t state);
 
-// Starts a program without waiting for it; the process id.
-pid_t start_program(const test_support::ProgramRun& run);
-// Waits for the process and returns its exit code, or -1 when a signal ended it.
-int wait_program(pid_t pid);
+// Starts a program as child without waiting for it, its standard streams on
+// /dev/null; 0, or the error number of the failed start. The caller kills it or waits
+// for it through child.
+int start_program(const test_support::ProgramRun& run, platform::ChildProcess& child);
 
 }  // namespace reliability

@@ -18,14 +18,19 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
 
 }  // namespace
 
-ProgramResult run_program(const ProgramRun& run) {
+platform::ChildCommand child_command(const ProgramRun& run) {
   platform::ChildCommand command;
   command.argv = run.argv;
   command.working_directory = run.working_directory;
   command.environment = platform::environment_with({run.environment.begin(), run.environment.end()});
-  command.input = command.output = command.errors = platform::ChildStream::pipe;
   // The program under test meets a closed pipe as it would under the BBS.
   command.default_sigpipe = true;
+  return command;
+}
+
+ProgramResult run_program(const ProgramRun& run) {
+  platform::ChildCommand command = child_command(run);
+  command.input = command.output = command.errors = platform::ChildStream::pipe;
   platform::ChildProcess child;
   if (child.start(command) != 0) {
     // As a shell reports a program it cannot run.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
+
 namespace test_support {
 
 struct ProgramRun {
@@ -25,6 +27,11 @@ struct ProgramResult {
 };
 
 ProgramResult run_program(const ProgramRun& run);
+
+// The command that starts run's program with its arguments, directory and environment,
+// and SIGPIPE at its default as under the BBS; its streams are the caller's to wire.
+// For a test that starts a program and kills it or waits for it itself.
+platform::ChildCommand child_command(const ProgramRun& run);
 
 // Path of a program built into build/bin, from the SUITE_BIN_DIR compile definition.
 std::string built_program(const std::string& name);

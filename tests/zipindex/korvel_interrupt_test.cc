@@ -2,10 +2,7 @@
 // room for the index. Either way the earlier TROQZIP.DAT must stay as it was (or be the
 // complete new one), and the next run must succeed.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "tests/support/fixture_callbook.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -26,39 +24,35 @@ using test_support::ScratchDir;
 
 constexpr int RECORDS = 50000;
 
-struct KorvelProcess {
-  pid_t pid = -1;
-};
-
-// Starts korvel in the SAM data directory with its output in files beside it; the
-// file-size limit, when given, makes writes beyond it fail as on a full disk.
-KorvelProcess start_korvel(const ScratchDir& scratch, const FixtureCallbook& callbook, rlim_t file_size_limit = 0) {
+// Starts korvel in the SAM data directory with its output in files beside it. The
+// file-size limit, when given, makes writes beyond it fail as on a full disk; a spawn
+// cannot set a limit, so a shell that ignores SIGXFSZ (the write then fails with EFBIG
+// rather than killing korvel) execs util-linux's prlimit, which sets the limit in bytes
+// and execs korvel: the same process, limited before korvel's first write.
+void start_korvel(platform::ChildProcess& korvel, const ScratchDir& scratch, const FixtureCallbook& callbook,
+                  rlim_t file_size_limit = 0) {
   const std::string program = test_support::built_program("korvel");
-  const std::string output = scratch.at("korvel.out");
-  const std::string errors = scratch.at("korvel.err");
-  KorvelProcess process;
-  process.pid = fork();
-  if (process.pid == 0) {
-    if (chdir(callbook.sam_directory.c_str()) != 0) _exit(127);
-    setenv("SAMAPI_REGISTRY", callbook.registry_file.c_str(), 1);
-    unsetenv("SAMAPI");
-    if (!freopen(output.c_str(), "w", stdout) || !freopen(errors.c_str(), "w", stderr)) _exit(127);
-    if (file_size_limit > 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{file_size_limit, file_size_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execl(program.c_str(), program.c_str(), callbook.sam_directory.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  test_support::ProgramRun run;
+  run.argv = {program, callbook.sam_directory};
+  if (file_size_limit > 0) {
+    const std::string limited =
+        "trap '' XFSZ && exec /usr/bin/prlimit --fsize=" + std::to_string(file_size_limit) + " -- \"$0\" \"$1\"";
+    run.argv = {"/bin/sh", "-c", limited, program, callbook.sam_directory};
   }
-  return process;
+  run.working_directory = callbook.sam_directory;
+  run.environment = {{"SAMAPI_REGISTRY", callbook.registry_file}, {"SAMAPI", std::nullopt}};
+  platform::ChildCommand command = test_support::child_command(run);
+  command.output = command.errors = platform::ChildStream::file;
+  command.output_file = scratch.at("korvel.out");
+  command.errors_file = scratch.at("korvel.err");
+  ASSERT_EQ(korvel.start(command), 0);
 }
 
-// The exit code, or -1 when a signal ended the process.
-int wait_for(const KorvelProcess& process) {
-  int status = 0;
-  waitpid(process.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The exit code of a whole run, or -1 when a signal ended it.
+int run_korvel(const ScratchDir& scratch, const FixtureCallbook& callbook, rlim_t file_size_limit = 0) {
+  platform::ChildProcess korvel;
+  start_korvel(korvel, scratch, callbook, file_size_limit);
+  return korvel.wait();
 }
 
 std::vector<std::string> zip_texts_for(int count) {
@@ -77,7 +71,7 @@ class KorvelInterrupted : public ::testing::Test {
     callbook_ = test_support::make_fixture_callbook(
         scratch_, "sam", zipindex_test::stations_with_zips(zip_texts_for(RECORDS)), "OLD RELEASE\r\n");
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(wait_for(start_korvel(scratch_, callbook_)), 0);
+    ASSERT_EQ(run_korvel(scratch_, callbook_), 0);
     full_run_ = std::chrono::steady_clock::now() - started;
     old_index_ = scratch_.read("sam/TROQZIP.DAT");
     scratch_.write("sam/samdb1.dat", "NEW RELEASE\r\n");
@@ -109,7 +103,8 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
     scratch_.write("sam/TROQZIP.DAT", old_index_);
     for (int bucket = 0; bucket < 100; ++bucket)
       std::filesystem::remove(scratch_.at("sam/TROQ." + std::to_string(bucket)));
-    const KorvelProcess process = start_korvel(scratch_, callbook_);
+    platform::ChildProcess korvel;
+    start_korvel(korvel, scratch_, callbook_);
     if (point.in_pass_2) {
       const auto give_up = std::chrono::steady_clock::now() + 20 * full_run_;
       while (!(scratch_.exists("sam/TROQ.99") && !scratch_.exists("sam/TROQ.0")) &&
@@ -118,8 +113,8 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
       }
     }
     std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(full_run_ * point.delay_in_runs));
-    kill(process.pid, SIGKILL);
-    const bool killed = wait_for(process) == -1;
+    korvel.kill_now();
+    const bool killed = korvel.wait() == -1;
     if (killed && point.in_pass_2) ++killed_in_pass_2;
     const std::string left = index();
     EXPECT_TRUE(left == old_index_ || left == new_index)
@@ -128,7 +123,7 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
   EXPECT_GE(killed_in_pass_2, 2) << "pass 2 was too quick to interrupt";
 
   // The next run starts among whatever the last kill left behind.
-  ASSERT_EQ(wait_for(start_korvel(scratch_, callbook_)), 0);
+  ASSERT_EQ(run_korvel(scratch_, callbook_), 0);
   EXPECT_EQ(index(), new_index);
   for (const auto& entry : std::filesystem::directory_iterator(callbook_.sam_directory)) {
     EXPECT_NE(entry.path().filename().string().rfind("TROQ.", 0), 0u) << entry.path();
@@ -139,7 +134,7 @@ TEST_F(KorvelInterrupted, KilledAnywhereLeavesTheOldIndexOrTheCompleteNewOne) {
 
 TEST_F(KorvelInterrupted, IndexThatCannotBeWrittenWholeFailsAndKeepsTheOldOne) {
   // Room for the bucket files (8 bytes a record) but not for the new index.
-  ASSERT_EQ(wait_for(start_korvel(scratch_, callbook_, 8 * RECORDS + 1000)), 1);
+  ASSERT_EQ(run_korvel(scratch_, callbook_, 8 * RECORDS + 1000), 1);
   EXPECT_EQ(scratch_.read("korvel.err"), "Cannot write file TROQZIP.DAT\n");
   EXPECT_EQ(index(), old_index_);
   EXPECT_FALSE(scratch_.exists("sam/TROQZIP.TMP"));
