@@ -1,8 +1,6 @@
 // Measures TAVOLD on generated white-pages files: side by side with a list-insertion
 // builder at 50,000 records, and alone at 1,000,000 for wall time, peak memory and the
 // growth of the time per record.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
+
 namespace {
 
 constexpr std::size_t RECORD_SIZE = 194;
 
-// Deterministic records: nine in ten North American, callsigns of 4 to 6 characters,
-// about one in a hundred a duplicate of an earlier one.
-std::string generated_data(std::size_t records) {
+// Writes deterministic records to path: nine in ten North American, callsigns of 4 to
+// 6 characters, about one in a hundred a duplicate of an earlier one. They go out one
+// at a time so that this process's peak memory stays far below tavold's: the kernel
+// counts the peak of the process that spawns a child into the child's own.
+void write_generated_data(const std::string& path, std::size_t records) {
   std::uint64_t state = 0x9E3779B97F4A7C15ULL;
   auto next = [&state] {
     state ^= state << 13;
@@ -31,7 +33,7 @@ std::string generated_data(std::size_t records) {
   };
   const char prefixes[] = "KNWAKNWAVG";
   const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::string data(records * RECORD_SIZE, '\0');
+  std::ofstream out(path, std::ios::binary);
   std::vector<std::string> earlier;
   for (std::size_t r = 0; r < records; ++r) {
     std::string callsign;
@@ -44,10 +46,11 @@ std::string generated_data(std::size_t records) {
       for (std::size_t i = 0; i < suffix; ++i) callsign.push_back(letters[next() % 26]);
       if (earlier.size() < 4096) earlier.push_back(callsign);
     }
-    std::memcpy(&data[r * RECORD_SIZE], callsign.data(), callsign.size());
-    std::memcpy(&data[r * RECORD_SIZE + 32], "@HOME.BBS", 9);
+    char record[RECORD_SIZE] = {};
+    std::memcpy(record, callsign.data(), callsign.size());
+    std::memcpy(record + 32, "@HOME.BBS", 9);
+    out.write(record, RECORD_SIZE);
   }
-  return data;
 }
 
 struct Measured {
@@ -57,21 +60,17 @@ struct Measured {
 };
 
 Measured run_tavold(const std::string& directory) {
+  platform::ChildCommand command;
+  command.argv = {TAVOLD_PATH, directory};
+  command.output = platform::ChildStream::null;
+  platform::ChildProcess tavold;
   auto start = std::chrono::steady_clock::now();
-  std::fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::freopen("/dev/null", "w", stdout);
-    execl(TAVOLD_PATH, TAVOLD_PATH, directory.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
   Measured measured;
+  if (tavold.start(command) == 0) {
+    measured.exit_code = tavold.wait();
+    measured.peak_kib = tavold.peak_resident_kib();
+  }
   measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  measured.peak_kib = usage.ru_maxrss;
-  measured.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return measured;
 }
 
@@ -143,7 +142,7 @@ int main() {
   std::filesystem::create_directories(root);
 
   const std::size_t small_records = 50000;
-  std::ofstream(root + "/TROQ_WP.DAT", std::ios::binary) << generated_data(small_records);
+  write_generated_data(root + "/TROQ_WP.DAT", small_records);
   Measured small = run_tavold(root);
   double list_seconds = run_list_insertion(root);
   bool same = read_file(root + "/TROQ_WP.NDX") == read_file(root + "/MODEL.NDX");
@@ -152,7 +151,7 @@ int main() {
       small.seconds, list_seconds, list_seconds / small.seconds, same ? "identical" : "DIFFER");
 
   const std::size_t large_records = 1000000;
-  std::ofstream(root + "/TROQ_WP.DAT", std::ios::binary) << generated_data(large_records);
+  write_generated_data(root + "/TROQ_WP.DAT", large_records);
   Measured large = run_tavold(root);
   const double data_kib = static_cast<double>(large_records * RECORD_SIZE) / 1024.0;
   std::printf("1,000,000 records: tavold %.3f s (exit %d), peak memory %ld KiB = %.3f of the data file's %.0f KiB\n",

@@ -4,9 +4,6 @@
 // one 8-byte node per pair of the largest bucket.
 //
 // Usage: korvel_bench [records]   (default 1,500,000)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "samapi/engine/callbook_schema.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/engine/registry.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,24 +30,18 @@ struct Measured {
 
 // Runs a program with its standard output in a file; wall time and peak resident size.
 Measured measure(const std::vector<std::string>& argv, const std::string& directory, const std::string& output) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  platform::ChildCommand command;
+  command.argv = argv;
+  command.working_directory = directory;
+  command.output = platform::ChildStream::file;
+  command.output_file = output;
+  platform::ChildProcess child;
   const auto started = std::chrono::steady_clock::now();
-  pid_t pid = -1;
   Measured measured;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return measured;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  if (child.start(command) != 0) return measured;
+  measured.exit_code = child.wait();
   measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  measured.peak_kilobytes = usage.ru_maxrss;
-  measured.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  posix_spawn_file_actions_destroy(&actions);
+  measured.peak_kilobytes = child.peak_resident_kib();
   return measured;
 }
 
