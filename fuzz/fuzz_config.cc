@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::write_scratch_file("INIT.SRV", data, size);
   server::BbsInitLines lines;
-  server::scan_bbs_init_file(fuzz::scratch_path("INIT.SRV").c_str(), lines);
+  const int scanned = server::scan_bbs_init_file(fuzz::scratch_path("INIT.SRV").c_str(), lines);
   fuzz::set_up_server_run();
-  fuzz::run_guarded([] { server::read_bbs_init_file(); });
+  fuzz::run_guarded([&] { server::store_bbs_init_lines(scanned, lines); });
   return 0;
 }

@@ -44,11 +44,6 @@ int scan_bbs_init_file(const char* path, BbsInitLines& lines) {
   return 1;
 }
 
-void read_bbs_init_file() {
-  BbsInitLines lines;
-  store_bbs_init_lines(scan_bbs_init_file(server_config().bbs_init_path, lines), lines);
-}
-
 void store_bbs_init_lines(int scanned, const BbsInitLines& lines) {
   ServerConfig& config = server_config();
   if (scanned == 0) report_cannot_open(config.bbs_init_path);

@@ -18,13 +18,10 @@ struct BbsInitLines {
 // not counted. Returns 0 when the file cannot be opened. Lines the file lacks stay empty.
 int scan_bbs_init_file(const char* path, BbsInitLines& lines);
 
-// Fills bbs_text_c, bbs_system_directory, bbs_text_V and bbs_text_O from the file
-// named by bbs_init_path. A file that cannot be opened, or whose system directory does
-// not fit its field, is reported (path, blocks 19 and 17) and ends the run with 0.
-void read_bbs_init_file();
-
-// read_bbs_init_file for lines already scanned; scanned is what scan_bbs_init_file
-// returned for them.
+// Fills bbs_text_c, bbs_system_directory, bbs_text_V and bbs_text_O from lines that
+// scan_bbs_init_file read from the file named by bbs_init_path; scanned is what it
+// returned. A file that could not be opened, or whose system directory does not fit its
+// field, is reported (path, blocks 19 and 17) and ends the run with 0.
 void store_bbs_init_lines(int scanned, const BbsInitLines& lines);
 
 }  // namespace server

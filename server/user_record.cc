@@ -7,7 +7,6 @@
 #include "common/decimal.h"
 #include "common/user_record_format.h"
 #include "platform/dos_file.h"
-#include "server/bbs_init_file.h"
 #include "server/run_failure.h"
 #include "server/server_config.h"
 
@@ -62,16 +61,6 @@ int store_user_record(const UserRecordRead& read) {
   std::memcpy(config.user_text_U, user.callsign, sizeof user.callsign);
   config.language = user.language;
   return 1;
-}
-
-int read_user_record(const char* record_number_text) {
-  return store_user_record(read_user_record_bytes(server_config().bbs_system_directory, record_number_text));
-}
-
-std::int8_t read_user_language_quietly(const char* record_number_text) {
-  BbsInitLines lines;
-  if (scan_bbs_init_file(server_config().bbs_init_path, lines) == 0) return 0;
-  return language_of(read_user_record_bytes(lines.system_directory, record_number_text));
 }
 
 }  // namespace server

@@ -23,18 +23,10 @@ UserRecordRead read_user_record_bytes(const std::string& system_directory, const
 // The record's language byte; 0 unless a whole record was read.
 std::int8_t language_of(const UserRecordRead& read);
 
-// read_user_record for a record already read.
+// Fills user_text_U, user_text_I and language from a record already read. Returns 1
+// when it was a whole record; otherwise empties the two texts, keeps language and
+// returns 0. INF.SYS that could not be opened, or whose path is too long for its
+// buffer, is reported (path, blocks 19 and 17) and ends the run with 0.
 int store_user_record(const UserRecordRead& read);
-
-// Fills user_text_U, user_text_I and language from the record whose number is
-// record_number_text (read as a decimal number). Returns 1 when a whole record was
-// read; otherwise empties the two texts, keeps language and returns 0. INF.SYS that
-// cannot be opened is reported (path, blocks 19 and 17) and ends the run with 0.
-int read_user_record(const char* record_number_text);
-
-// The language byte of the user's record, found through the system directory of the
-// BBS initialisation file named in ServerConfig, read before the message file is
-// chosen. Prints nothing: 0 when any of the files or the whole record cannot be read.
-std::int8_t read_user_language_quietly(const char* record_number_text);
 
 }  // namespace server
