@@ -2,16 +2,10 @@
 // into calendar dates.
 #include "server/station_dates.h"
 
-#include <memory>
-
 #include "common/date_file_format.h"
 #include "common/le_bytes.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_file.h"
-#include "server/message_catalogue.h"
-#include "server/path_buffer.h"
-#include "server/server_config.h"
 
 namespace server {
 
@@ -19,31 +13,13 @@ namespace {
 
 constexpr int MONTH_LENGTHS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-// Opens a date file of the SAM directory and checks its stamp; nullptr when it is
-// missing or of another release (then reported, and the display goes on).
-std::unique_ptr<platform::DosFile> open_date_file(ReleaseStamp& release_stamp, const char* file_name) {
-  char path[PATH_BUFFER_SIZE];
-  if (!form_path(path, server_config().sam_directory, file_name)) return nullptr;
-  auto file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  if (!file) return nullptr;
-  char line[common::VERSION_STAMP_BUFFER];
-  common::read_stamp_line_from(*file, line, sizeof line);
-  if (!release_stamp.matches(line)) {
-    platform::console_printf("%s ", path);
-    print_message_block(BLOCK_STAMP_DIFFERS);
-    print_message_block(BLOCK_FAILURE_TAIL);
-    return nullptr;
-  }
-  return file;
-}
-
 int current_year() { return platform::local_time_now().year; }
 
 }  // namespace
 
 int read_date_entry(ReleaseStamp& release_stamp, const char* file_name, std::int32_t record_number,
                     std::uint16_t& entry) {
-  auto file = open_date_file(release_stamp, file_name);
+  auto file = release_stamp.open_file_of_release(file_name);
   if (!file) return 0;
   if (!file->seek(common::packed_date_offset(record_number))) return 0;
   std::uint8_t bytes[2];
@@ -55,7 +31,7 @@ int read_date_entry(ReleaseStamp& release_stamp, const char* file_name, std::int
 int read_birth_day(ReleaseStamp& release_stamp, std::int32_t record_number) {
   // A negative record number has no slot; only a damaged callbook could give one.
   if (record_number < 0) return 0;
-  auto file = open_date_file(release_stamp, "\\samdbb.dat");
+  auto file = release_stamp.open_file_of_release("\\samdbb.dat");
   if (!file) return 0;
   if (!file->seek(common::birth_day_group_offset(record_number))) return 0;
   std::uint8_t bytes[common::BIRTH_DAY_GROUP_SIZE];

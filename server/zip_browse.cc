@@ -8,8 +8,6 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "server/callbook_request.h"
-#include "server/message_catalogue.h"
-#include "server/path_buffer.h"
 #include "server/server_config.h"
 
 namespace server {
@@ -39,18 +37,8 @@ void print_zip_station(std::int32_t record_number) {
 std::int16_t list_zip_page(ReleaseStamp& release_stamp, std::int32_t zip_code, std::int16_t page_offset) {
   // Only a damaged state file holds a zip code outside the start table.
   if (zip_code < 0 || zip_code > LAST_ZIP_CODE) return 0;
-  char path[PATH_BUFFER_SIZE];
-  if (!form_path(path, server_config().sam_directory, "\\troqzip.dat")) return 0;
-  auto index = platform::DosFile::open(path, platform::FileMode::read_binary);
+  auto index = release_stamp.open_file_of_release("\\troqzip.dat");
   if (!index) return 0;
-  char line[common::VERSION_STAMP_BUFFER];
-  common::read_stamp_line_from(*index, line, sizeof line);
-  if (!release_stamp.matches(line)) {
-    platform::console_printf("%s ", path);
-    print_message_block(BLOCK_STAMP_DIFFERS);
-    print_message_block(BLOCK_FAILURE_TAIL);
-    return 0;
-  }
   std::int32_t start = 0;
   if (!index->seek(common::zip_start_entry_offset(zip_code)) || !read_i32(*index, start)) return 0;
   std::int32_t end = 0;
