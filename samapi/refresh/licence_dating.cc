@@ -26,7 +26,6 @@ bool date_licence_archive(const std::string& path, LicenceDating& dating, std::s
   import::UlsRecordReader reader(lines, import::hd_layout(), report, tally);
   import::Fields fields;
   while (reader.next(fields)) {
-    ++dating.rows;
     std::int32_t action = import::date_key(import::parse_uls_date(import::field(fields, import::hd::LAST_ACTION_DATE)));
     dating.newest_action = std::max(dating.newest_action, action);
   }

@@ -10,7 +10,6 @@ namespace samapi::refresh {
 
 struct LicenceDating {
   std::int32_t newest_action = 0;  // YYYYMMDD; 0 when no row carries a date
-  std::int64_t rows = 0;           // header rows read; 0 for an empty daily
 };
 
 bool date_licence_archive(const std::string& path, LicenceDating& dating, std::string& error);
