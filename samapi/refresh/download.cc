@@ -8,7 +8,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -193,7 +192,6 @@ DownloadOutcome download_file(const RefreshSettings& settings, const std::string
     std::this_thread::sleep_for(std::chrono::seconds(wait_seconds));
     wait_seconds *= 2;
   }
-  outcome.tries = std::min(outcome.tries, DOWNLOAD_TRIES);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }
