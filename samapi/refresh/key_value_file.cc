@@ -16,4 +16,13 @@ std::optional<std::map<std::string, std::string>> read_key_value_file(const std:
   return fields;
 }
 
+std::int64_t whole_number_value(const std::string& text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 }  // namespace samapi::refresh

@@ -1,6 +1,7 @@
 // The "key = value" lines of a release's manifest and of the refresh's outcome record.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,5 +11,9 @@ namespace samapi::refresh {
 // Every "key = value" line of the file; other lines are passed over. None when the file
 // cannot be read.
 std::optional<std::map<std::string, std::string>> read_key_value_file(const std::string& path);
+
+// A value that is a count or a time in seconds; 0 when it is not all digits or does not
+// fit, as for a field the file lacks.
+std::int64_t whole_number_value(const std::string& text);
 
 }  // namespace samapi::refresh

@@ -20,15 +20,6 @@ std::string one_line(std::string text) {
   return text;
 }
 
-std::int64_t to_seconds(const std::string& text) {
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // Whole days from the licence date (YYYYMMDD) to the UTC day of now.
 long days_since(std::int32_t date_key, std::int64_t now) {
   std::tm date{};
@@ -65,7 +56,8 @@ bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcom
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
   std::optional<std::map<std::string, std::string>> fields = read_key_value_file(outcome_path(live));
   if (!fields || !fields->count("result")) return std::nullopt;
-  return RefreshOutcome{to_seconds((*fields)["time"]), (*fields)["result"], (*fields)["reason"], (*fields)["release"]};
+  return RefreshOutcome{whole_number_value((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
+                        (*fields)["release"]};
 }
 
 void print_refresh_outcome(const std::string& live) {

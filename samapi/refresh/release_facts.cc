@@ -9,19 +9,6 @@
 
 namespace samapi::refresh {
 
-namespace {
-
-std::int64_t to_count(const std::string& text) {
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
 std::int32_t iso_date_key(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
   std::int32_t key = 0;
@@ -39,7 +26,7 @@ std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
   std::map<std::string, std::string>& manifest = *read;
   ReleaseFacts facts;
   facts.stamp = manifest["version_stamp"];
-  facts.records = to_count(manifest["records"]);
+  facts.records = whole_number_value(manifest["records"]);
   facts.weekly_date = iso_date_key(manifest["uls_weekly_date"]);
   facts.licences_dated = iso_date_key(manifest["licences_dated"]);
   if (facts.licences_dated == 0) {
@@ -48,8 +35,8 @@ std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
     for (std::size_t open = dailies.find('('); open != std::string::npos; open = dailies.find('(', open + 1))
       facts.licences_dated = std::max(facts.licences_dated, iso_date_key(dailies.substr(open + 1, 10)));
   }
-  facts.rows_read = to_count(manifest["rows_read"]);
-  facts.rows_rejected = to_count(manifest["rows_rejected"]);
+  facts.rows_read = whole_number_value(manifest["rows_read"]);
+  facts.rows_rejected = whole_number_value(manifest["rows_rejected"]);
   return facts;
 }
 
