@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "samapi/import/uls_date.h"
 #include "samapi/refresh/key_value_file.h"
 #include "samapi/refresh/release_facts.h"
 
@@ -68,9 +69,8 @@ void print_refresh_outcome(const std::string& live) {
   std::optional<ReleaseFacts> facts = read_release_facts(live);
   if (facts && facts->licences_dated != 0) {
     long age = days_since(facts->licences_dated, static_cast<std::int64_t>(std::time(nullptr)));
-    std::string date = std::to_string(facts->licences_dated);
-    line += "; licences of " + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", " +
-            std::to_string(age) + (age == 1 ? " day" : " days") + " old";
+    line += "; licences of " + import::iso_date(facts->licences_dated) + ", " + std::to_string(age) +
+            (age == 1 ? " day" : " days") + " old";
   }
   platform::console_write(line + "\n");
 }
