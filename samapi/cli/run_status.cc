@@ -20,9 +20,12 @@
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
+#include "samapi/generate/civil_date.h"
+#include "samapi/import/uls_date.h"
 #include "samapi/import/zip_index_state.h"
 #include "samapi/multiplex/multiplex.h"
 #include "samapi/refresh/refresh_outcome.h"
+#include "samapi/refresh/release_facts.h"
 
 namespace samapi {
 
@@ -32,35 +35,21 @@ namespace {
 // weeks means the refresh has stopped.
 constexpr int STALE_RELEASE_DAYS = 14;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t day_number(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int year_of_era = y - era * 400;
-  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
-}
-
 // The first YYYY-MM-DD in a stamp, as import writes it ("ULS 2026-12-20"), as a day
 // number; nullopt when the stamp holds no such date.
 std::optional<std::int64_t> stamp_date(const std::string& stamp) {
   for (std::size_t i = 0; i + 10 <= stamp.size(); ++i) {
-    const std::string text = stamp.substr(i, 10);
-    bool shaped = text[4] == '-' && text[7] == '-';
-    for (std::size_t k : {0, 1, 2, 3, 5, 6, 8, 9}) shaped = shaped && text[k] >= '0' && text[k] <= '9';
-    if (!shaped) continue;
-    const int year = std::stoi(text.substr(0, 4));
-    const int month = std::stoi(text.substr(5, 2));
-    const int day = std::stoi(text.substr(8, 2));
-    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return day_number(year, month, day);
+    const CivilDate date = import::date_from_key(refresh::iso_date_key(stamp.substr(i, 10)));
+    if (date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
+      return generate::day_number({date.year, date.month, date.day});
+    }
   }
   return std::nullopt;
 }
 
 std::int64_t today() {
   const platform::LocalTime now = platform::local_time_now();
-  return day_number(now.year, now.month, now.day);
+  return generate::day_number({now.year, now.month, now.day});
 }
 
 // Directories DIR.new-* beside a release that no import is building any more: an
