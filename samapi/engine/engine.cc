@@ -308,13 +308,6 @@ class SqliteEngine final : public Engine {
   LazyStatement by_zip_{"SELECT info FROM zips WHERE zip = ?1", nullptr};
 };
 
-std::optional<std::int64_t> single_integer(sqlite3* database, const char* sql) {
-  Statement statement = prepare(database, sql);
-  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
-  if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL) return std::nullopt;
-  return sqlite3_column_int64(statement.get(), 0);
-}
-
 // What the engine takes from the meta table, in one query.
 struct ReleaseMeta {
   std::optional<std::string> format;

@@ -1,10 +1,12 @@
-// Small owners of SQLite handles, shared by the callbook writer and the engine, so that
-// every connection and statement is finalised on every path.
+// Small owners of SQLite handles, shared by the callbook writer, the engine and the
+// licence store, so that every connection and statement is finalised on every path.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,14 @@ inline Statement prepare(sqlite3* database, std::string_view sql) {
     return nullptr;
   }
   return Statement(statement);
+}
+
+// The one value of a query of one row and column; nullopt when it fails or is NULL.
+inline std::optional<std::int64_t> single_integer(sqlite3* database, std::string_view sql) {
+  Statement statement = prepare(database, sql);
+  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+  if (sqlite3_column_type(statement.get(), 0) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(statement.get(), 0);
 }
 
 inline bool bind_bytes(sqlite3_stmt* statement, int index, std::string_view bytes) {

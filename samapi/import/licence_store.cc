@@ -101,13 +101,6 @@ bool host_path(const std::string& path, std::string& host, std::string& error) {
   return true;
 }
 
-bool single_count(sqlite3* database, const char* sql, std::int64_t& count) {
-  Statement query = prepare(database, sql);
-  if (!query || sqlite3_step(query.get()) != SQLITE_ROW) return false;
-  count = sqlite3_column_int64(query.get(), 0);
-  return true;
-}
-
 }  // namespace
 
 LicenceStore::LicenceStore(sqlite3* database, std::string path) : database_(database), path_(std::move(path)) {}
@@ -190,10 +183,12 @@ bool LicenceStore::copy_release(const std::string& path, ReleaseFacts& facts, st
   zips.reset();
   // The old store stays attached (read-only) until this one is closed: a database
   // cannot be detached inside the build's transaction.
-  if (!single_count(database_, "SELECT count(*) FROM main.canadian_station", canadian_count_)) {
+  const std::optional<std::int64_t> canadian = single_integer(database_, "SELECT count(*) FROM main.canadian_station");
+  if (!canadian) {
     error = path + ": " + sqlite3_errmsg(database_);
     return false;
   }
+  canadian_count_ = *canadian;
   return true;
 }
 
@@ -279,7 +274,9 @@ bool LicenceStore::count_set(SetCounts& counts) {
     weekly_headers_ += counts.kept;
     return true;
   }
-  return single_count(database_, "SELECT count(*) FROM set_usi", counts.usis);
+  const std::optional<std::int64_t> usis = single_integer(database_, "SELECT count(*) FROM set_usi");
+  counts.usis = usis.value_or(0);
+  return usis.has_value();
 }
 
 bool LicenceStore::apply_set(SetCounts& counts) {
@@ -293,9 +290,7 @@ bool LicenceStore::apply_set(SetCounts& counts) {
 }
 
 std::int64_t LicenceStore::incomplete() const {
-  std::int64_t daily_incomplete = 0;
-  single_count(database_, "SELECT count(*) FROM incomplete", daily_incomplete);
-  return weekly_headers_ - weekly_licensees_ + daily_incomplete;
+  return weekly_headers_ - weekly_licensees_ + single_integer(database_, "SELECT count(*) FROM incomplete").value_or(0);
 }
 
 bool LicenceStore::add_canadian(const StationEntry& station, bool& replaced) {
