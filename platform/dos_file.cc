@@ -182,6 +182,16 @@ bool path_exists(std::string_view path) {
   return host_path && !host_path->empty() && stat(host_path->c_str(), &status) == 0;
 }
 
+std::optional<std::string> read_whole_file(std::string_view path, FileMode mode) {
+  std::unique_ptr<DosFile> file = DosFile::open(path, mode);
+  if (!file) return std::nullopt;
+  std::string contents;
+  char buffer[8192];
+  std::size_t n;
+  while ((n = file->read(buffer, sizeof buffer)) > 0) contents.append(buffer, n);
+  return contents;
+}
+
 bool write_file_atomically(std::string_view path, std::string_view contents) {
   std::unique_ptr<FileReplacement> replacement = FileReplacement::begin(path);
   if (!replacement) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,9 @@ bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 // A file or a directory.
 bool path_exists(std::string_view path);
+
+// The whole contents of a file opened in mode (a read mode); none when it cannot be opened.
+std::optional<std::string> read_whole_file(std::string_view path, FileMode mode);
 
 // Writes a whole file by way of a temporary file in the same directory, synced and
 // renamed over the target only when complete, so that readers see the old file or the

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <optional>
 
 #include "platform/dos_file.h"
 #include "tools/fbbsync/init_srv.h"
@@ -49,16 +49,6 @@ class SessionLock {
   int fd_;
 };
 
-std::string read_small_file(const std::string& path) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  if (!file) return "";
-  std::string contents;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = file->read(buffer, sizeof buffer)) > 0) contents.append(buffer, n);
-  return contents;
-}
-
 bool write_init_srv(const SessionSettings& settings) {
   fbbsync::FbbSettings values;
   values.callsign = settings.sysop_callsign;
@@ -80,7 +70,8 @@ bool write_init_srv(const SessionSettings& settings) {
     log_problem("%s: %s", path.c_str(), notes.substr(start, end - start).c_str());
     start = end + 1;
   }
-  if (read_small_file(path) == text) return true;
+  const std::optional<std::string> written = platform::read_whole_file(path, platform::FileMode::read_binary);
+  if (written && *written == text) return true;
   if (platform::write_file_atomically(path, text)) return true;
   log_problem("cannot write %s", path.c_str());
   return false;

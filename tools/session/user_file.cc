@@ -2,7 +2,8 @@
 #include "tools/session/user_file.h"
 
 #include <cstring>
-#include <memory>
+#include <optional>
+#include <utility>
 
 #include "common/user_record_format.h"
 #include "platform/dos_file.h"
@@ -14,31 +15,19 @@ namespace {
 
 constexpr std::size_t LONGEST_RECORD_CALLSIGN = sizeof(common::UserRecord::callsign) - 1;
 
-// The whole file, or "" for one that does not exist yet; false when it cannot be read.
-bool read_whole_file(const std::string& path, std::string& contents) {
-  contents.clear();
-  if (!platform::file_exists(path)) return true;
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  if (!file) return false;
-  char buffer[8192];
-  while (true) {
-    std::size_t n = file->read(buffer, sizeof buffer);
-    contents.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string find_or_add_user(const std::string& path, const std::string& base_callsign,
                              const std::function<NewUser(const std::string& base_callsign)>& new_user) {
   if (base_callsign.size() > LONGEST_RECORD_CALLSIGN) return NO_RECORD;
-  std::string contents;
-  if (!read_whole_file(path, contents)) {
+  // A file that does not exist yet holds no record.
+  std::optional<std::string> read =
+      platform::file_exists(path) ? platform::read_whole_file(path, platform::FileMode::read_binary) : std::string();
+  if (!read) {
     log_problem("cannot read %s", path.c_str());
     return "";
   }
+  std::string contents = std::move(*read);
   const std::size_t records = contents.size() / common::USER_RECORD_SIZE;
   for (std::size_t n = 0; n < records; ++n) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(contents.data() + n * common::USER_RECORD_SIZE);
