@@ -12,26 +12,15 @@ namespace {
 
 constexpr const char* WHO = "brevix-session";
 
-// A whole number of seconds from 1 to a day, or -1.
-int seconds_from(const std::string& value) {
-  if (value.empty() || value.size() > 5) return -1;
-  int seconds = 0;
+// A whole number of at most most_digits digits from lowest to highest, or -1.
+int number_from(const std::string& value, std::size_t most_digits, int lowest, int highest) {
+  if (value.empty() || value.size() > most_digits) return -1;
+  int number = 0;
   for (char c : value) {
     if (c < '0' || c > '9') return -1;
-    seconds = seconds * 10 + (c - '0');
+    number = number * 10 + (c - '0');
   }
-  return seconds >= 1 && seconds <= 86400 ? seconds : -1;
-}
-
-// A language index as INF.SYS holds it: 0 to 127, or -1.
-int language_from(const std::string& value) {
-  if (value.empty() || value.size() > 3) return -1;
-  int language = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return -1;
-    language = language * 10 + (c - '0');
-  }
-  return language <= 127 ? language : -1;
+  return number >= lowest && number <= highest ? number : -1;
 }
 
 // A text the INIT.SRV can carry on one line.
@@ -71,7 +60,7 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
        : name == "SYSOP_NAME" ? settings.sysop_first_name
                               : settings.sysop_callsign) = value;
     } else if (name == "LANGUAGE") {
-      int language = language_from(value);
+      int language = number_from(value, 3, 0, 127);
       if (language < 0) return refuse(setting, "must be a language index from 0 to 127");
       settings.language = language;
     } else if (name == "WHITE_PAGES") {
@@ -80,7 +69,7 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
       if (value != "CR" && value != "CRLF") return refuse(setting, "must be CR or CRLF");
       settings.line_end = value == "CR" ? "\r" : "\r\n";
     } else if (name == "IDLE_TIMEOUT" || name == "SESSION_LIMIT") {
-      int seconds = seconds_from(value);
+      int seconds = number_from(value, 5, 1, 86400);
       if (seconds < 0) return refuse(setting, "must be a number of seconds from 1 to 86400");
       (name == "IDLE_TIMEOUT" ? settings.idle_seconds : settings.session_seconds) = seconds;
     } else {
