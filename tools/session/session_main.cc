@@ -61,10 +61,10 @@ int run(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   session::start_session_log();
   session::SessionOptions options;
-  if (session::parse_session_options(argc, argv, options) == 0) platform::end_run(session::EXIT_FAILED);
+  if (session::parse_session_options(argc, argv, options) == 0) return session::EXIT_FAILED;
   if (options.help) {
     platform::console_write(session::session_usage());
-    platform::end_run(0);
+    return 0;
   }
   session::SessionSettings settings = load_settings(options);
   for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
@@ -73,20 +73,20 @@ int run(int argc, char** argv) {
                                      std::chrono::steady_clock::now() + std::chrono::seconds(settings.session_seconds));
   std::string callsign = options.callsign;
   if (options.callsign_from_first_line && connection.next_line(callsign) != session::Wait::line) {
-    platform::end_run(session::EXIT_BACK_TO_NODE);
+    return session::EXIT_BACK_TO_NODE;
   }
   callsign = upper_case_without_blanks(callsign);
   if (!common::is_bbs_callsign(callsign.c_str())) {
     connection.send(NO_CALLSIGN_TEXT);
     session::log_problem("refused the callsign \"%s\"", shown(callsign).c_str());
-    platform::end_run(session::EXIT_FAILED);
+    return session::EXIT_FAILED;
   }
   std::string record = session::prepare_session_files(settings, callsign);
   if (record.empty()) {
     connection.send(session::OUT_OF_ORDER_TEXT);
-    platform::end_run(session::EXIT_FAILED);
+    return session::EXIT_FAILED;
   }
-  platform::end_run(session::hold_session(settings, connection, callsign, record));
+  return session::hold_session(settings, connection, callsign, record);
 }
 
 }  // namespace
