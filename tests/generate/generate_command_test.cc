@@ -10,12 +10,17 @@
 namespace generate_tests {
 namespace {
 
-test_support::ProgramResult run_generate(const test_support::ScratchDir& scratch, std::vector<std::string> args) {
+test_support::ProgramResult run_samapi(const test_support::ScratchDir& scratch, std::vector<std::string> args) {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi"), "generate"};
+  run.argv = {test_support::built_program("samapi")};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.working_directory = scratch.path();
   return test_support::run_program(run);
+}
+
+test_support::ProgramResult run_generate(const test_support::ScratchDir& scratch, std::vector<std::string> args) {
+  args.insert(args.begin(), "generate");
+  return run_samapi(scratch, std::move(args));
 }
 
 TEST(GenerateCommand, WritesTheCallbookAndSaysWhat) {
@@ -29,14 +34,6 @@ TEST(GenerateCommand, WritesTheCallbookAndSaysWhat) {
   for (const char* name : {"EN.dat", "AM.dat", "HD.dat", "l_amat.zip", "amateur_delim.txt", "amateur_delim.zip",
                            "l_am_mon.zip", "l_am_tue.zip", "l_am_wed.zip"})
     EXPECT_TRUE(scratch.exists(std::string("out/") + name)) << name;
-}
-
-test_support::ProgramResult run_samapi(const test_support::ScratchDir& scratch, std::vector<std::string> args) {
-  test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi")};
-  run.argv.insert(run.argv.end(), args.begin(), args.end());
-  run.working_directory = scratch.path();
-  return test_support::run_program(run);
 }
 
 // Named after the fault: from 50,000 licences up the weekly was dated after its first
