@@ -21,9 +21,9 @@ void read_stamp_line_from(platform::DosFile& file, char* line, std::size_t size)
 
 std::optional<std::string> read_stamp_line(const std::string& path) {
   std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  char line[VERSION_STAMP_BUFFER] = {};
   if (!file) return std::nullopt;
-  if (!file->read_line(line, sizeof line)) return std::string();
+  char line[VERSION_STAMP_BUFFER];
+  read_stamp_line_from(*file, line, sizeof line);
   return std::string(line);
 }
 
