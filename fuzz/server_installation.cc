@@ -102,8 +102,9 @@ void set_up_server_run(const std::string& message_file_name, bool write_catalogu
   copy_text(config.user_text_I, sizeof config.user_text_I, "ANNA");
   copy_text(config.user_text_U, sizeof config.user_text_U, "N0CALL");
   config.zip_page_size = 3;
-  write_scratch_file("BREVIX.CFG", scratch + "/INIT.SRV\n" + scratch + "/\n" + sam_directory() + "\n3\n" + scratch +
-                                       "/" + message_file_name + "\n");
+  config.config_text =
+      scratch + "/INIT.SRV\n" + scratch + "/\n" + sam_directory() + "\n3\n" + scratch + "/" + message_file_name + "\n";
+  write_scratch_file("BREVIX.CFG", config.config_text);
   if (write_catalogue) write_scratch_file(message_file_name, small_catalogue());
   run_guarded([] { server::open_message_file(); });
 }

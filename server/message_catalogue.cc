@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 #include "server/config_text.h"
 #include "server/exit_codes.h"
 #include "server/message_file.h"
-#include "server/program_config.h"
 #include "server/server_config.h"
+#include "server/text_lines.h"
 
 namespace server {
 
@@ -88,12 +87,7 @@ const char* significant_rest(const char* line) {
 // when there is none); returns 1 when the language had a line of its own.
 int choose_message_line(std::string& rest) {
   const ServerConfig& config = server_config();
-  std::optional<std::string> read;
-  if (!config.config_text) {
-    read = read_config_text(config.config_file_name);
-    if (!read) report_cannot_open_text(config.config_file_name);
-  }
-  TextLines lines(config.config_text ? *config.config_text : *read);
+  TextLines lines(config.config_text);
   std::string fallback;
   char line[MESSAGE_LINE_BUFFER];
   int count = 0;

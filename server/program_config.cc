@@ -134,7 +134,7 @@ int read_config_line(TextLines& lines, char* destination) {
 void load_program_config(const char* program_path) {
   ServerConfig& config = server_config();
   config.config_text = read_config_file(program_path);
-  TextLines lines(*config.config_text);
+  TextLines lines(config.config_text);
 
   char value[CONFIG_PIECE_CHARACTERS + 1];
   if (read_config_line(lines, value) == 1) store_value(config.bbs_init_path, value);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace server {
@@ -18,8 +17,8 @@ struct ServerConfig {
   char bbs_system_directory[80] = {};
   char config_file_name[80] = {};
   // The text of that file as read at start-up; the message-file choice parses it again
-  // from here. Empty when the run was not started through BREVIX.CFG (tests).
-  std::optional<std::string> config_text;
+  // from here.
+  std::string config_text;
   char bbs_text_c[81] = {};
   char bbs_text_V[81] = {};
   char bbs_text_O[81] = {};

@@ -7,6 +7,7 @@
 #include "platform/run_end.h"
 #include "server/dialogue_state_machine.h"
 #include "server/message_catalogue.h"
+#include "server/program_config.h"
 
 namespace dialogue_fixtures {
 
@@ -31,6 +32,7 @@ void DialogueTest::SetUp() {
   scratch.write("messages.txt", marker_message_file());
   scratch.write("BREVIX.CFG", "init\nstate\nsam\n5\n" + scratch.at("messages.txt") + "\n");
   std::strcpy(config.config_file_name, scratch.at("BREVIX.CFG").c_str());
+  config.config_text = *server::read_config_text(config.config_file_name);
   std::strcpy(config.sam_directory, scratch.at("sam").c_str());
   std::strcpy(config.bbs_system_directory, scratch.at("bbs").c_str());
   config.zip_page_size = 5;

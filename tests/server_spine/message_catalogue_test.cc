@@ -37,11 +37,19 @@ class Catalogue : public ::testing::Test {
     unsetenv("DOS_DRIVE_C");
   }
 
+  // Writes a configuration file and leaves it as load_program_config would have found
+  // and read it.
+  void use_config(const char* file, const char* name, const std::string& text) {
+    scratch.write(file, text);
+    server::ServerConfig& config = server::server_config();
+    std::strcpy(config.config_file_name, name);
+    config.config_text = *server::read_config_text(name);
+  }
+
   // Opens text as the message file through a configuration of five significant lines.
   void open_messages(const std::string& text) {
     scratch.write("MSG.TXT", text);
-    scratch.write("B.CFG", "a\nb\nc\n0\nC:\\MSG.TXT\n");
-    std::strcpy(server::server_config().config_file_name, "C:\\B.CFG");
+    use_config("B.CFG", "C:\\B.CFG", "a\nb\nc\n0\nC:\\MSG.TXT\n");
     server::open_message_file();
   }
 
@@ -150,8 +158,7 @@ TEST_F(Catalogue, LabelLineWithNewlinePlaceholderAndDollarBeforeCut) {
 
 TEST_F(Catalogue, MessageFileChosenByLanguage) {
   // A tab makes a line significant even when only a remark follows it.
-  scratch.write("L.CFG", "a\nb\n;x\nc\n  # remark\n0\n  C:\\EN.TXT   ; English\n\t; tab line\nC:\\FR.TXT\n");
-  std::strcpy(server::server_config().config_file_name, "C:\\L.CFG");
+  use_config("L.CFG", "C:\\L.CFG", "a\nb\n;x\nc\n  # remark\n0\n  C:\\EN.TXT   ; English\n\t; tab line\nC:\\FR.TXT\n");
   struct Row {
     std::int8_t language;
     int own_line;
@@ -171,8 +178,7 @@ TEST_F(Catalogue, MessageFileChosenByLanguage) {
 }
 
 TEST_F(Catalogue, MessageFileThatCannotBeOpened) {
-  scratch.write("M.CFG", "a\nb\nc\n0\n  C:\\NONE.TXT  ; remark\n");
-  std::strcpy(server::server_config().config_file_name, "C:\\M.CFG");
+  use_config("M.CFG", "C:\\M.CFG", "a\nb\nc\n0\n  C:\\NONE.TXT  ; remark\n");
   platform::ConsoleCapture capture;
   try {
     server::open_message_file();
