@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "tests/fbbsync/bbs_records.h"
-#include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
+#include "tests/support/installation.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/station_entry.h"
 
 namespace {
 
@@ -36,14 +37,12 @@ class PgEntryTurn : public ::testing::Test {
     scratch.write("fbb/data/wp/wp.sys", fbbsync_test::linux_wp("K1ABC", "W1BBS.#CT.USA.NOAM"));
 
     test_support::FixtureCallbook callbook = test_support::make_fixture_callbook(
-        scratch, "brx/sam", {samapi_tests::station("K1ABC", "SMITH", "JOHN", "Q", "94105")}, "TEST 2026-12-20\r\n",
+        scratch, "brx/sam", {test_support::station("K1ABC", "SMITH", "JOHN", "Q", "94105")}, "TEST 2026-12-20\r\n",
         CALLBOOK_ID);
-    scratch.make_dir("brx/state");
-    scratch.make_dir("brx/pg");
-    std::filesystem::create_symlink(test_support::built_program("brevix"), scratch.at("brx/pg/brevix"));
-    scratch.write("brx/pg/BREVIX.CFG", scratch.at("brx/bbs/INIT.SRV") + "\n" + scratch.at("brx/state") + "/\n" +
-                                           callbook.sam_directory + "\n10\n" + SUITE_SOURCE_DIR +
-                                           "/messages/ENGLISH.TXT\n");
+    test_support::InstallationBuilder(scratch.path())
+        .directory("brx/state")
+        .brevix("brx/pg", scratch.at("brx/bbs/INIT.SRV") + "\n" + scratch.at("brx/state") + "/\n" +
+                              callbook.sam_directory + "\n10\n" + SUITE_SOURCE_DIR + "/messages/ENGLISH.TXT\n");
 
     std::filesystem::create_directories(scratch.at("fbb/pg"));
     std::filesystem::create_symlink(test_support::built_program("brevix-pg"), scratch.at("fbb/pg/brevix"));
