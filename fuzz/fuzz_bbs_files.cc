@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "server/bbs_init_file.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::write_scratch_file("fbb.conf", input.pieces[0]);
   fbbsync::FbbSettings settings;
   fbbsync::read_fbb_settings(fuzz::scratch_path("fbb.conf"), settings);
-  std::string notes;
+  std::vector<std::string> notes;
   fuzz::write_scratch_file(
       "INIT.SRV", fbbsync::make_init_srv(settings, SYSTEM_DIRECTORY, fbbsync::FBBSYNC_INIT_SRV_HEADING, notes));
   server::BbsInitLines lines;

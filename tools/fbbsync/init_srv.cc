@@ -13,20 +13,19 @@ std::string with_slash(const std::string& directory) {
 }  // namespace
 
 std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory, const std::string& heading,
-                          std::string& notes) {
+                          std::vector<std::string>& notes) {
   std::string text = heading + "\n";
   auto value = [&text, &notes](const char* comment, const std::string& given) {
     std::string line = given;
     if (!line.empty() && line[0] == '#') {
       line.insert(0, 1, ' ');
-      notes += std::string("the value for \"") + comment +
-               "\" begins with \"#\", which INIT.SRV reads as a comment; "
-               "written with a blank before it\n";
+      notes.push_back(std::string("the value for \"") + comment +
+                      "\" begins with \"#\", which INIT.SRV reads as a comment; written with a blank before it");
     }
     if (line.size() > INIT_LINE_LIMIT) {
       line.resize(INIT_LINE_LIMIT);
-      notes += std::string("the value for \"") + comment + "\" is longer than " + std::to_string(INIT_LINE_LIMIT) +
-               " characters; cut to them\n";
+      notes.push_back(std::string("the value for \"") + comment + "\" is longer than " +
+                      std::to_string(INIT_LINE_LIMIT) + " characters; cut to them");
     }
     text += "#\n# ";
     text += comment;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tools/fbbsync/fbb_conf.h"
 
@@ -18,9 +19,9 @@ constexpr std::size_t INIT_LINE_LIMIT = 253;
 // system_directory ends with a slash; heading is the comment line that opens the file,
 // saying where it comes from. A value beginning with "#" is written with a blank before
 // it, one longer than INIT_LINE_LIMIT is cut to it, so that each stays one counted line;
-// each such change is described in notes, a line each.
+// each such change is described in notes, one entry each.
 std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory, const std::string& heading,
-                          std::string& notes);
+                          std::vector<std::string>& notes);
 
 // The heading of the INIT.SRV that fbbsync writes.
 constexpr const char* FBBSYNC_INIT_SRV_HEADING =

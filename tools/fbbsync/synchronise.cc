@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -68,13 +69,9 @@ int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   const std::string output = options.out + "INIT.SRV";
   if (output_is_current(options.conf, output) == 1) return 1;
   long long stamp = 0;
-  std::string notes;
+  std::vector<std::string> notes;
   const std::string text = make_init_srv(settings, options.out, FBBSYNC_INIT_SRV_HEADING, notes);
-  for (std::size_t start = 0; start < notes.size();) {
-    const std::size_t end = notes.find('\n', start);
-    platform::error_printf("fbbsync: %s: %s\n", options.conf.c_str(), notes.substr(start, end - start).c_str());
-    start = end + 1;
-  }
+  for (const std::string& note : notes) platform::error_printf("fbbsync: %s: %s\n", options.conf.c_str(), note.c_str());
   if (source_time(options.conf, &stamp) == 0 || replace_output(output, text, stamp) == 0) {
     platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
     return 0;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/dos_file.h"
 #include "tools/fbbsync/init_srv.h"
@@ -63,13 +64,9 @@ bool write_init_srv(const SessionSettings& settings) {
   values.sysop_first_name = settings.sysop_first_name;
   values.sysop_callsign = settings.sysop_callsign;
   const std::string path = settings.system_directory + "INIT.SRV";
-  std::string notes;
+  std::vector<std::string> notes;
   const std::string text = fbbsync::make_init_srv(values, settings.system_directory, INIT_SRV_HEADING, notes);
-  for (std::size_t start = 0; start < notes.size();) {
-    const std::size_t end = notes.find('\n', start);
-    log_problem("%s: %s", path.c_str(), notes.substr(start, end - start).c_str());
-    start = end + 1;
-  }
+  for (const std::string& note : notes) log_problem("%s: %s", path.c_str(), note.c_str());
   const std::optional<std::string> written = platform::read_whole_file(path, platform::FileMode::read_binary);
   if (written && *written == text) return true;
   if (platform::write_file_atomically(path, text)) return true;
