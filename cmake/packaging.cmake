@@ -34,6 +34,16 @@ function(suite_configure_for_package input output)
   configure_file(${input} ${output} @ONLY)
 endfunction()
 
+# lib/brevix/NAME: a link brevix to the program and a link BREVIX.CFG to config, so that
+# brevix started by that path finds config beside it.
+function(suite_install_brevix_links name config)
+  set(links ${CMAKE_BINARY_DIR}/package-links/${name})
+  file(MAKE_DIRECTORY ${links})
+  file(CREATE_LINK ../../../bin/brevix ${links}/brevix SYMBOLIC)
+  file(CREATE_LINK ${config} ${links}/BREVIX.CFG SYMBOLIC)
+  install(FILES ${links}/brevix ${links}/BREVIX.CFG DESTINATION lib/${SUITE_PACKAGE}/${name})
+endfunction()
+
 # --- The programs the sysop runs.
 foreach(program brevix korvel tavold samapi pgrun fbbsync)
   if(TARGET ${program})
@@ -45,11 +55,7 @@ endforeach()
 # path it was started by: the PG entry starts it as /usr/lib/brevix/pg/brevix, where
 # both names are links. The PG entry itself, a program, lives beside that directory;
 # brevix-setup-fbb links it into the BBS's pg directory.
-set(SUITE_PG_LINKS ${CMAKE_BINARY_DIR}/package-links)
-file(MAKE_DIRECTORY ${SUITE_PG_LINKS})
-file(CREATE_LINK ../../../bin/brevix ${SUITE_PG_LINKS}/brevix SYMBOLIC)
-file(CREATE_LINK /etc/${SUITE_PACKAGE}/BREVIX.CFG ${SUITE_PG_LINKS}/BREVIX.CFG SYMBOLIC)
-install(FILES ${SUITE_PG_LINKS}/brevix ${SUITE_PG_LINKS}/BREVIX.CFG DESTINATION lib/${SUITE_PACKAGE}/pg)
+suite_install_brevix_links(pg /etc/${SUITE_PACKAGE}/BREVIX.CFG)
 install(TARGETS brevix-pg RUNTIME DESTINATION lib/${SUITE_PACKAGE})
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/setup-fbb/brevix-setup-fbb DESTINATION ${CMAKE_INSTALL_SBINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/messages/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/messages)
@@ -82,11 +88,7 @@ if(TARGET brevix-session)
   install(TARGETS brevix-session RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   suite_install_conffile(/etc/${SUITE_PACKAGE} ${SESSION_ETC}/session.conf)
   suite_install_conffile(/etc/${SUITE_PACKAGE}/session ${SESSION_ETC}/BREVIX.CFG)
-  set(SESSION_LINKS ${CMAKE_BINARY_DIR}/package-links/session)
-  file(MAKE_DIRECTORY ${SESSION_LINKS})
-  file(CREATE_LINK ../../../bin/brevix ${SESSION_LINKS}/brevix SYMBOLIC)
-  file(CREATE_LINK /etc/${SUITE_PACKAGE}/session/BREVIX.CFG ${SESSION_LINKS}/BREVIX.CFG SYMBOLIC)
-  install(FILES ${SESSION_LINKS}/brevix ${SESSION_LINKS}/BREVIX.CFG DESTINATION lib/${SUITE_PACKAGE}/session)
+  suite_install_brevix_links(session /etc/${SUITE_PACKAGE}/session/BREVIX.CFG)
   suite_install_state_dir(/var/lib/${SUITE_PACKAGE}/session/state)
   install(FILES ${SESSION_ETC}/brevix-session.socket ${SESSION_ETC}/brevix-session@.service
           DESTINATION /lib/systemd/system)
