@@ -44,6 +44,16 @@ function(suite_install_brevix_links name config)
   install(FILES ${links}/brevix ${links}/BREVIX.CFG DESTINATION lib/${SUITE_PACKAGE}/${name})
 endfunction()
 
+# Compresses input into output when it changes, as manual pages and the changelog are
+# shipped; -n keeps the name and time out, so that the package is the same each build.
+function(suite_gzip input output)
+  get_filename_component(directory ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
+                     COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${input} ${output}
+                     DEPENDS ${input} VERBATIM)
+endfunction()
+
 # --- The programs the sysop runs.
 foreach(program brevix korvel tavold samapi pgrun fbbsync)
   if(TARGET ${program})
@@ -104,10 +114,7 @@ foreach(page ${SUITE_MAN_PAGES})
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE "^.*\\.([1-8])$" "\\1" section ${name})
   set(compressed ${CMAKE_BINARY_DIR}/man/${name}.gz)
-  add_custom_command(OUTPUT ${compressed}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-                     COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${page} ${compressed}
-                     DEPENDS ${page} VERBATIM)
+  suite_gzip(${page} ${compressed})
   list(APPEND SUITE_COMPRESSED_MAN_PAGES ${compressed})
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
@@ -119,10 +126,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/c
               ${SUITE_PACKAGING_DIR}/copyright
         DESTINATION ${SUITE_DOC_DIR})
 set(SUITE_CHANGELOG ${CMAKE_BINARY_DIR}/package-doc/changelog.gz)
-add_custom_command(OUTPUT ${SUITE_CHANGELOG}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package-doc
-                   COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${SUITE_PACKAGING_DIR}/changelog ${SUITE_CHANGELOG}
-                   DEPENDS ${SUITE_PACKAGING_DIR}/changelog VERBATIM)
+suite_gzip(${SUITE_PACKAGING_DIR}/changelog ${SUITE_CHANGELOG})
 add_custom_target(package_changelog ALL DEPENDS ${SUITE_CHANGELOG})
 install(FILES ${SUITE_CHANGELOG} DESTINATION ${SUITE_DOC_DIR})
 install(FILES ${SUITE_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
