@@ -21,18 +21,12 @@ FileLook look_at(const std::string& path);
 // time, which every output of fbbsync is given when it is written; 0 otherwise.
 int is_current(const FileLook& source, const FileLook& output);
 
-// is_current of the two files, one look at each.
-int output_is_current(const std::string& source_path, const std::string& output_path);
-
-// The source's modification time, to be stamped on its output; 0 when it is missing.
-int source_time(const std::string& source_path, long long* nanoseconds);
-
 // Writes contents to output_path through a temporary file beside it, synced and renamed
-// into place, then gives it the modification time stamp (nanoseconds since the epoch).
-// Returns 1, or 0 with the earlier output untouched.
-int replace_output(const std::string& output_path, const std::string& contents, long long stamp);
+// into place, then gives it the modification time of source, as looked at before its
+// contents were taken. Returns 1, or 0 with the earlier output untouched.
+int replace_output(const std::string& output_path, const std::string& contents, const FileLook& source);
 
-// Gives an existing file the modification time stamp; 1 on success.
-int stamp_output(const std::string& output_path, long long stamp);
+// Gives an existing file the modification time of source; 1 on success.
+int stamp_output(const std::string& output_path, const FileLook& source);
 
 }  // namespace fbbsync

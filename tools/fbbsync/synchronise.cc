@@ -39,13 +39,13 @@ int sync_records(const std::string& source, const std::string& output, std::size
                  std::string (*convert)(const std::string&), int* rewritten, FileLook* current_output = nullptr) {
   *rewritten = 0;
   const FileLook output_look = look_at(output);
-  if (is_current(look_at(source), output_look) == 1) {
+  const FileLook source_look = look_at(source);
+  if (is_current(source_look, output_look) == 1) {
     if (current_output != nullptr) *current_output = output_look;
     return 1;
   }
-  long long stamp = 0;
   std::string bytes;
-  if (source_time(source, &stamp) == 0 || read_whole(source, &bytes) == 0) {
+  if (!source_look.regular || read_whole(source, &bytes) == 0) {
     platform::error_printf("fbbsync: %s is missing; %s left as it was\n", source.c_str(), output.c_str());
     return 0;
   }
@@ -57,7 +57,7 @@ int sync_records(const std::string& source, const std::string& output, std::size
     return 0;
   }
   const std::string converted = layout == Layout::linux_64bit ? convert(bytes) : bytes;
-  if (replace_output(output, converted, stamp) == 0) {
+  if (replace_output(output, converted, source_look) == 0) {
     platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
     return 0;
   }
@@ -67,12 +67,12 @@ int sync_records(const std::string& source, const std::string& output, std::size
 
 int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   const std::string output = options.out + "INIT.SRV";
-  if (output_is_current(options.conf, output) == 1) return 1;
-  long long stamp = 0;
+  const FileLook conf = look_at(options.conf);
+  if (is_current(conf, look_at(output)) == 1) return 1;
   std::vector<std::string> notes;
   const std::string text = make_init_srv(settings, options.out, FBBSYNC_INIT_SRV_HEADING, notes);
   for (const std::string& note : notes) platform::error_printf("fbbsync: %s: %s\n", options.conf.c_str(), note.c_str());
-  if (source_time(options.conf, &stamp) == 0 || replace_output(output, text, stamp) == 0) {
+  if (!conf.regular || replace_output(output, text, conf) == 0) {
     platform::error_printf("fbbsync: cannot write %s\n", output.c_str());
     return 0;
   }
@@ -105,14 +105,13 @@ int sync_index(const SyncPaths& options, int data_rewritten, const FileLook& dat
   const FileLook data_now = data_look.exists ? data_look : look_at(data);
   if (!data_now.exists || data_now.directory) return 1;
   if (data_rewritten == 0 && is_current(data_now, look_at(index)) == 1) return 1;
-  long long stamp = 0;
-  if (source_time(data, &stamp) == 0) return 0;
+  if (!data_now.regular) return 0;
   if (run_tavold(options.tavold, wp) != 1) {
     platform::error_printf("fbbsync: %s could not index %s; %s left as it was\n", options.tavold.c_str(), data.c_str(),
                            index.c_str());
     return 0;
   }
-  return stamp_output(index, stamp);
+  return stamp_output(index, data_now);
 }
 
 }  // namespace
