@@ -78,6 +78,13 @@ StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) 
 
 }  // namespace
 
+const char* header_row_rejection(const Fields& f, std::uint32_t& usi, std::string& callsign) {
+  callsign = normalise_callsign(field(f, hd::CALL_SIGN));
+  if (!parse_usi(field(f, hd::USI), usi)) return "USI out of range";
+  if (callsign.empty()) return "callsign longer than 6 characters";
+  return nullptr;
+}
+
 bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportReport& report, LicenceStore& store,
                   UlsSet& set, std::string& error) {
   set = UlsSet{};
@@ -90,9 +97,9 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
       read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
         hd_tally = &tally;
         std::uint32_t usi = 0;
-        std::string callsign = normalise_callsign(field(f, hd::CALL_SIGN));
-        if (!parse_usi(field(f, hd::USI), usi)) return report.reject(tally, line, "USI out of range");
-        if (callsign.empty()) return report.reject(tally, line, "callsign longer than 6 characters");
+        std::string callsign;
+        if (const char* rejection = header_row_rejection(f, usi, callsign))
+          return report.reject(tally, line, rejection);
         stored = stored && store.add_usi(usi);
         std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
         set.newest_action = std::max(set.newest_action, last_action);

@@ -10,6 +10,7 @@
 #include "samapi/import/byte_source.h"
 #include "samapi/import/import_report.h"
 #include "samapi/import/licence_store.h"
+#include "samapi/import/uls_layout.h"
 
 namespace samapi::import {
 
@@ -23,6 +24,11 @@ struct UlsReadOptions {
   std::string label;   // prefix of the file names in the report, e.g. "l_am_mon.zip/"
   bool daily = false;  // staged for LicenceStore::apply_set
 };
+
+// Why a sound header row is still rejected ("USI out of range", "callsign longer than
+// 6 characters"), or nullptr when it is taken; then usi and callsign hold its USI and
+// normalised callsign. A rejected row dates no release.
+const char* header_row_rejection(const Fields& f, std::uint32_t& usi, std::string& callsign);
 
 // Reads HD first (it decides which licences are kept), then AM, then EN. A missing
 // file reads as empty; false with a message only when a file cannot be read through.

@@ -1,5 +1,7 @@
-// Reads the rows through the importer's own record reader, so that rows it would
-// reject do not date the file either.
+// Reads the rows through the importer's own record reader and its own check of a
+// header row, so that rows it would reject do not date the file either: the date must
+// be the one the import stamps the release with, or every later refresh would take the
+// same weekly for a newer one.
 #include "samapi/refresh/licence_dating.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "samapi/import/line_reader.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_layout.h"
+#include "samapi/import/uls_reader.h"
 #include "samapi/import/uls_record_reader.h"
 
 namespace samapi::refresh {
@@ -26,6 +29,9 @@ bool date_licence_archive(const std::string& path, LicenceDating& dating, std::s
   import::UlsRecordReader reader(lines, import::hd_layout(), report, tally);
   import::Fields fields;
   while (reader.next(fields)) {
+    std::uint32_t usi = 0;
+    std::string callsign;
+    if (import::header_row_rejection(fields, usi, callsign) != nullptr) continue;
     std::int32_t action = import::date_key(import::parse_uls_date(import::field(fields, import::hd::LAST_ACTION_DATE)));
     dating.newest_action = std::max(dating.newest_action, action);
   }
