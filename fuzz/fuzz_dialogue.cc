@@ -23,9 +23,12 @@ std::string fixture_zip_index() {
   std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(file.data());
   common::encode_zip_index_header(fuzz::installation_stamp(), bytes);
   std::vector<std::int32_t> list;
+  // Counted once: each count builds the fixture's stations anew, and a count per zip
+  // code made the harness's set-up outlast libFuzzer's timeout on a busy machine.
+  const std::int32_t station_count = fuzz::fixture_station_count();
   for (std::int32_t z = 0; z < common::ZIP_CODE_COUNT; ++z) {
     common::store_i32(bytes + common::zip_start_entry_offset(z), static_cast<std::int32_t>(list.size()));
-    for (std::int32_t n = 0; n < fuzz::fixture_station_count(); ++n)
+    for (std::int32_t n = 0; n < station_count; ++n)
       if (zips[n] == z) list.push_back(n);
   }
   for (std::int32_t n : list) {
