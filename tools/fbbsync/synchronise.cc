@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -23,16 +23,6 @@ namespace fbbsync {
 
 namespace {
 
-int read_whole(const std::string& path, std::string* bytes) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_binary);
-  if (!file) return 0;
-  bytes->clear();
-  char buffer[65536];
-  std::size_t got;
-  while ((got = file->read(buffer, sizeof buffer)) > 0) bytes->append(buffer, got);
-  return 1;
-}
-
 // Converts one record file of the BBS. Returns 1 when the output is current; an output
 // found current is left in current_output as it was looked at.
 int sync_records(const std::string& source, const std::string& output, std::size_t linux_size, std::size_t dos_size,
@@ -44,11 +34,13 @@ int sync_records(const std::string& source, const std::string& output, std::size
     if (current_output != nullptr) *current_output = output_look;
     return 1;
   }
-  std::string bytes;
-  if (!source_look.regular || read_whole(source, &bytes) == 0) {
+  const std::optional<std::string> read =
+      source_look.regular ? platform::read_whole_file(source, platform::FileMode::read_binary) : std::nullopt;
+  if (!read) {
     platform::error_printf("fbbsync: %s is missing; %s left as it was\n", source.c_str(), output.c_str());
     return 0;
   }
+  const std::string& bytes = *read;
   Layout layout = detect_layout(bytes, linux_size, dos_size);
   if (layout == Layout::unknown) {
     platform::error_printf(
