@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
+#include "platform/dos_file.h"
 #include "server/bbs_init_file.h"
 #include "server/config_text.h"
 #include "server/message_catalogue.h"
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   server::cut_init_line(in_place.data(), in_place.data());
 
   fuzz::write_scratch_file("BREVIX.CFG", data, size);
-  if (std::optional<std::string> config = server::read_config_text(fuzz::scratch_path("BREVIX.CFG").c_str())) {
+  if (std::optional<std::string> config =
+          platform::read_whole_file(fuzz::scratch_path("BREVIX.CFG"), platform::FileMode::read_text)) {
     server::TextLines lines(*config);
     char value[81];
     while (server::read_config_line(lines, value) == 1) {

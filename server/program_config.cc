@@ -2,7 +2,6 @@
 #include "server/program_config.h"
 
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -74,7 +73,10 @@ void store_value(char* field, const char* value) {
 std::string read_config_file(const char* program_path) {
   ServerConfig& config = server_config();
   if (make_config_file_name(program_path, config.config_file_name) == 1) {
-    if (std::optional<std::string> text = read_config_text(config.config_file_name)) return std::move(*text);
+    if (std::optional<std::string> text =
+            platform::read_whole_file(config.config_file_name, platform::FileMode::read_text)) {
+      return std::move(*text);
+    }
   }
   // The bare name comes from the whole program path, also when the name beside the
   // program was too long to try.
@@ -86,7 +88,7 @@ std::string read_config_file(const char* program_path) {
   if (found.empty()) report_config_unusable(full_name.c_str());
   if (found.size() >= NAME_FIELD_BYTES) report_config_unusable(found.c_str());
   std::strcpy(config.config_file_name, found.c_str());
-  std::optional<std::string> text = read_config_text(config.config_file_name);
+  std::optional<std::string> text = platform::read_whole_file(config.config_file_name, platform::FileMode::read_text);
   if (!text) report_config_unusable(config.config_file_name);
   return std::move(*text);
 }
@@ -107,16 +109,6 @@ void strip_directory(char* text) {
   char* start = dot;
   while (start > text && is_letter_or_digit(start[-1])) --start;
   std::memmove(text, start, std::strlen(start) + 1);
-}
-
-std::optional<std::string> read_config_text(const char* name) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(name, platform::FileMode::read_text);
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  return text;
 }
 
 int read_config_line(TextLines& lines, char* destination) {

@@ -2,9 +2,6 @@
 // along the search path, its first four value lines fill ServerConfig.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "server/text_lines.h"
 
 namespace server {
@@ -26,10 +23,6 @@ int make_config_file_name(const char* program_path, char* output);
 // Reduces a configuration file name in place to the bare name searched for: the run
 // of letters and digits before its first ".", and everything from that "." on.
 void strip_directory(char* text);
-
-// The whole text of a configuration file as the DOS file layer reads it in text mode;
-// nullopt when it cannot be opened.
-std::optional<std::string> read_config_text(const char* name);
 
 // Reads pieces of at most 80 characters until one is a value line after
 // trim_config_line; stores it in destination (81 bytes) and returns 1, or returns 0 at

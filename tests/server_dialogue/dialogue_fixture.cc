@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos_file.h"
 #include "platform/run_end.h"
 #include "server/dialogue_state_machine.h"
 #include "server/message_catalogue.h"
-#include "server/program_config.h"
 
 namespace dialogue_fixtures {
 
@@ -32,7 +32,7 @@ void DialogueTest::SetUp() {
   scratch.write("messages.txt", marker_message_file());
   scratch.write("BREVIX.CFG", "init\nstate\nsam\n5\n" + scratch.at("messages.txt") + "\n");
   std::strcpy(config.config_file_name, scratch.at("BREVIX.CFG").c_str());
-  config.config_text = *server::read_config_text(config.config_file_name);
+  config.config_text = *platform::read_whole_file(config.config_file_name, platform::FileMode::read_text);
   std::strcpy(config.sam_directory, scratch.at("sam").c_str());
   std::strcpy(config.bbs_system_directory, scratch.at("bbs").c_str());
   config.zip_page_size = 5;

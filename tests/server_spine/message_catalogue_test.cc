@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/run_end.h"
 #include "server/bbs_init_file.h"
 #include "server/message_catalogue.h"
@@ -43,7 +44,7 @@ class Catalogue : public ::testing::Test {
     scratch.write(file, text);
     server::ServerConfig& config = server::server_config();
     std::strcpy(config.config_file_name, name);
-    config.config_text = *server::read_config_text(name);
+    config.config_text = *platform::read_whole_file(name, platform::FileMode::read_text);
   }
 
   // Opens text as the message file through a configuration of five significant lines.
