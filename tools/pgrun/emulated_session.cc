@@ -28,9 +28,7 @@ std::string without_line_end(std::string line) {
 int run_pg_session(const PgOptions& options, std::istream& input) {
   std::string bbs_directory =
       options.bbs_directory.empty() ? std::string() : platform::program_path_as_dos(options.bbs_directory);
-  pg_session::PgSession session(pg_session::place_of(options.program),
-                                {options.callsign, options.flags, options.record, options.carriage_return},
-                                bbs_directory);
+  pg_session::PgSession session(pg_session::place_of(options.program), options.user, bbs_directory);
   // The last byte shown, so that a "***" line can start on a line of its own.
   char last_byte = '\n';
   auto show = [&last_byte](std::string_view text) {

@@ -39,7 +39,7 @@ int parse_pg_options(int argc, const char* const* argv, PgOptions& options) {
       return -1;
     }
     if (argument == "--no-cr") {
-      options.carriage_return = false;
+      options.user.carriage_return = false;
       continue;
     }
     if (argument == "--call" || argument == "--record" || argument == "--flags" || argument == "--bbs") {
@@ -48,9 +48,9 @@ int parse_pg_options(int argc, const char* const* argv, PgOptions& options) {
       if ((argument == "--record" || argument == "--flags") && !all_digits(value)) {
         return refuse("not a number: ", value);
       }
-      if (argument == "--call") options.callsign = value;
-      else if (argument == "--record") options.record = value;
-      else if (argument == "--flags") options.flags = value;
+      if (argument == "--call") options.user.callsign = value;
+      else if (argument == "--record") options.user.record = value;
+      else if (argument == "--flags") options.user.flags = value;
       else options.bbs_directory = value;
       continue;
     }

@@ -4,14 +4,13 @@
 
 #include <string>
 
+#include "tools/pg-session/pg_turns.h"
+
 namespace pgrun {
 
 struct PgOptions {
-  std::string callsign = "N0CALL";
-  std::string record = "0";
-  std::string flags = "0";
-  std::string bbs_directory;    // empty: DOS_DRIVE_C is left as it is
-  bool carriage_return = true;  // the Linux BBS's "\r" on the last word from level 1
+  pg_session::PgUser user;    // --call, --flags, --record, --no-cr
+  std::string bbs_directory;  // empty: DOS_DRIVE_C is left as it is
   // Show each line read, as a terminal would have echoed it: on for piped input, so
   // that the output reads as a transcript of the session.
   bool echo_input = false;
