@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_file.h"
+#include "platform/replace_file.h"
 #include "tools/fbbsync/init_srv.h"
 #include "tools/session/callbook_name.h"
 #include "tools/session/session_log.h"
@@ -87,8 +88,10 @@ void link_white_pages(const SessionSettings& settings) {
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == settings.white_pages) return;
   }
+  // The directory is synced after the link changes, as after any file replaced in it,
+  // so that a power cut does not bring back the white pages the sysop moved away from.
   if (settings.white_pages.empty()) {
-    if (exists) unlink(link.c_str());
+    if (exists && unlink(link.c_str()) == 0) platform::sync_directory(settings.system_directory);
     return;
   }
   // A new link beside the old one, renamed over it: a turn never finds no link.
@@ -98,7 +101,9 @@ void link_white_pages(const SessionSettings& settings) {
     log_problem("cannot link %s to the white pages %s: %s", link.c_str(), settings.white_pages.c_str(),
                 std::strerror(errno));
     unlink(fresh.c_str());
+    return;
   }
+  platform::sync_directory(settings.system_directory);
 }
 
 }  // namespace
