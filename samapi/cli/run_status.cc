@@ -4,11 +4,7 @@
 // (or that it does not open); then a "problem:" line for each other thing to mend.
 // Exit code 0 when every callbook opens and is current, 1 when something is stale,
 // missing or unreadable, 2 when nothing is registered.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +17,7 @@
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
 #include "samapi/generate/civil_date.h"
+#include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/zip_index_state.h"
 #include "samapi/multiplex/multiplex.h"
@@ -52,23 +49,14 @@ std::int64_t today() {
   return generate::day_number({now.year, now.month, now.day});
 }
 
-// Directories DIR.new-* beside a release that no import is building any more: an
-// import holds a lock on the one it builds.
+// Directories DIR.new-* beside a release that nobody holds any more: an import holds a
+// lock on the one it builds, and a lookup turn or the remover on a replaced release.
 std::vector<std::string> leftover_builds(const std::string& directory) {
   std::vector<std::string> leftovers;
-  const std::filesystem::path release(directory);
-  const std::string prefix = release.filename().string() + ".new-";
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(release.parent_path(), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(ec)) continue;
-    const int handle = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) continue;
-    if (flock(handle, LOCK_SH | LOCK_NB) == 0) leftovers.push_back(entry.path().string());
-    close(handle);
-  }
-  return leftovers;
-}
+  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling);
+});
+return leftovers;
+}  // namespace
 
 // Prints the callbook's line and its problems; the number of problems.
 int report_callbook(std::uint16_t id, const std::string& directory) {
@@ -104,7 +92,7 @@ int report_callbook(std::uint16_t id, const std::string& directory) {
   return problems;
 }
 
-}  // namespace
+}  // namespace samapi
 
 int run_status(const Arguments& args) {
   if (!args.empty()) {

@@ -56,7 +56,7 @@ void let_go_of(const std::string& directory) {
 
 }  // namespace
 
-void remove_stale_siblings(const std::string& out_path) {
+void for_each_unheld_sibling(const std::string& out_path, const std::function<void(const std::string&)>& take) {
   const std::string out = without_trailing_slash(out_path);
   const std::filesystem::path target(out);
   const std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
@@ -67,9 +67,16 @@ void remove_stale_siblings(const std::string& out_path) {
     if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(ec)) continue;
     int handle = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) continue;
-    if (flock(handle, LOCK_EX | LOCK_NB) == 0) std::filesystem::remove_all(entry.path(), ec);
+    if (flock(handle, LOCK_EX | LOCK_NB) == 0) take(entry.path().string());
     close(handle);
   }
+}
+
+void remove_stale_siblings(const std::string& out) {
+  for_each_unheld_sibling(out, [](const std::string& sibling) {
+    std::error_code ec;
+    std::filesystem::remove_all(sibling, ec);
+  });
 }
 
 bool is_directory(const std::string& path) {

@@ -3,9 +3,16 @@
 // exchanged with the old directory in one rename.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace samapi::import {
+
+// Hands take each OUT.new-XXXXXX directory beside out that nobody holds, while this
+// process holds it alone: what a killed import, update or removal left behind. A build
+// under way, or a replaced release that a lookup turn or its remover still holds, is
+// passed over.
+void for_each_unheld_sibling(const std::string& out, const std::function<void(const std::string&)>& take);
 
 // Removes the OUT.new-XXXXXX directories beside out that nobody holds: what a killed
 // import, update or removal left behind. Every run that names out does this first, so

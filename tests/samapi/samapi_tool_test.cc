@@ -1,5 +1,8 @@
 // The samapi tool's load, unload, status and query commands, run as a black box.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -178,6 +181,20 @@ TEST_F(SamapiTool, StatusNamesEachProblemInItsExitCode) {
     EXPECT_EQ(status.exit_code, c.exit_code) << c.what;
     EXPECT_EQ(status.output, c.output) << c.what;
   }
+}
+
+// Right after a swap the replaced release waits beside the new one until the last
+// lookup turn reading it lets go; it is no leftover of a failed import.
+TEST_F(SamapiTool, StatusPassesOverAReplacedReleaseALookupStillHolds) {
+  scratch_.write("tool-registry.conf", "7 " + fixture_.sam_directory + "\n");
+  scratch_.write("sam/TROQZIP.DAT", "TEST 2026-12-20\r\n" + std::string(144 - 17, '\0'));
+  scratch_.make_dir("sam.new-Xy34Zw");
+  const int held = open(scratch_.at("sam.new-Xy34Zw").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  ProgramResult status = samapi({"status"});
+  close(held);
+  EXPECT_EQ(status.exit_code, 0);
+  EXPECT_EQ(status.output, "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, zip index current\n");
 }
 
 TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTwoWeeks) {
