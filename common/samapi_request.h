@@ -63,11 +63,21 @@ static_assert(REQUEST_FIRST_NAME_OFFSET + REQUEST_FIRST_NAME_WIDTH == REQUEST_IN
 constexpr std::size_t REPLY_STATUS_OFFSET = 0;
 constexpr std::size_t REPLY_DATA_OFFSET = 4;
 
+// The status byte of a reply: 2 and above are errors, which every caller treats alike.
+constexpr std::uint8_t REPLY_STATUS_FOUND = 0;
+constexpr std::uint8_t REPLY_STATUS_NOT_FOUND = 1;
+constexpr std::uint8_t REPLY_STATUS_REFUSED = 2;
+constexpr std::uint8_t REPLY_STATUS_DATABASE_FAILURE = 3;
+
 constexpr std::size_t SAMAPI_REQUEST_SIZE = 48;     // the largest request (find name) is 41
 constexpr std::size_t SAMAPI_SHORT_REPLY_SIZE = 8;  // version, record count
 constexpr std::size_t SAMAPI_RECORD_REPLY_SIZE = REPLY_DATA_OFFSET + CALLBOOK_RECORD_SIZE;
 constexpr std::size_t SAMAPI_ZIP_REPLY_SIZE = 36;
+// A zip lookup's place text: terminated within the reply, so at most 31 characters.
+constexpr std::size_t REPLY_ZIP_TEXT_OFFSET = REPLY_DATA_OFFSET;
+constexpr std::size_t REPLY_ZIP_TEXT_LENGTH = SAMAPI_ZIP_REPLY_SIZE - REPLY_ZIP_TEXT_OFFSET - 1;
 static_assert(SAMAPI_RECORD_REPLY_SIZE == 164);
+static_assert(REPLY_ZIP_TEXT_LENGTH == 31);
 static_assert(FIND_NAME_REQUEST_SIZE == 41 && FIND_NAME_REQUEST_SIZE <= SAMAPI_REQUEST_SIZE);
 
 struct SamapiRequest {

@@ -89,13 +89,13 @@ int lookup_zip_information(std::int32_t zip_code, char* output) {
   zip_text[5] = '\0';
   std::uint8_t reply[common::SAMAPI_ZIP_REPLY_SIZE];
   std::uint8_t status = callbook_request(common::make_zip_lookup_request(zip_text), reply, sizeof reply);
-  if (status >= 2) {
+  if (status >= common::REPLY_STATUS_REFUSED) {
     output[0] = '\0';
     return 0;
   }
   std::size_t n = 0;
-  while (n < 31 && reply[4 + n] != 0) {
-    output[n] = static_cast<char>(reply[4 + n]);
+  while (n < common::REPLY_ZIP_TEXT_LENGTH && reply[common::REPLY_ZIP_TEXT_OFFSET + n] != 0) {
+    output[n] = static_cast<char>(reply[common::REPLY_ZIP_TEXT_OFFSET + n]);
     ++n;
   }
   output[n] = '\0';

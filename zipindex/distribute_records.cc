@@ -12,13 +12,10 @@ namespace zipindex {
 
 namespace {
 
-constexpr std::size_t REPLY_DATA_OFFSET = 4;
-constexpr std::size_t RECORD_ZIP_TEXT_OFFSET = 140;
-
 std::int32_t callbook_record_count() {
   std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
   common::samapi_call(common::make_record_count_request(), reply, sizeof reply);
-  return common::load_i32(reply + REPLY_DATA_OFFSET);
+  return common::load_i32(reply + common::REPLY_DATA_OFFSET);
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ void distribute_records(ZipBucketBlock& block) {
     std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
     const std::uint8_t status = common::samapi_call(
         common::make_get_record_request(common::SELECTOR_KORVEL_RECORD, record_number), reply, sizeof reply);
-    if (status > 1) {
+    if (status >= common::REPLY_STATUS_REFUSED) {
       platform::console_write("\n\nBig error!! Goodnight Irene.\n\n");
       platform::end_run(1);
     }
@@ -44,7 +41,7 @@ void distribute_records(ZipBucketBlock& block) {
     }
     // The six bytes of the zip text need not be terminated.
     char zip_text[7];
-    common::load_text(zip_text, reply + REPLY_DATA_OFFSET + RECORD_ZIP_TEXT_OFFSET, sizeof zip_text);
+    common::load_text(zip_text, reply + common::REPLY_DATA_OFFSET + common::CALLBOOK_ZIP_TEXT_OFFSET, sizeof zip_text);
     add_pair(block, zip_text, record_number);
   }
   for (std::int32_t bucket = 0; bucket < ZIP_BUCKET_COUNT; ++bucket) flush_bucket(block, bucket);

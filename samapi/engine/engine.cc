@@ -25,10 +25,10 @@ namespace samapi {
 
 namespace {
 
-constexpr std::uint8_t STATUS_FOUND = 0;
-constexpr std::uint8_t STATUS_NOT_FOUND = 1;
-constexpr std::uint8_t STATUS_REFUSED = 2;
-constexpr std::uint8_t STATUS_DATABASE_FAILURE = 3;
+constexpr std::uint8_t STATUS_FOUND = common::REPLY_STATUS_FOUND;
+constexpr std::uint8_t STATUS_NOT_FOUND = common::REPLY_STATUS_NOT_FOUND;
+constexpr std::uint8_t STATUS_REFUSED = common::REPLY_STATUS_REFUSED;
+constexpr std::uint8_t STATUS_DATABASE_FAILURE = common::REPLY_STATUS_DATABASE_FAILURE;
 constexpr std::uint16_t ENGINE_VERSION = 100;
 
 // A text of a request field in upper case.
@@ -274,8 +274,8 @@ class SqliteEngine final : public Engine {
     if (stepped == SQLITE_ROW) {
       const unsigned char* info = sqlite3_column_text(use(by_zip_), 0);
       out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_FOUND;
-      common::store_text(out.bytes + common::REPLY_DATA_OFFSET, info ? reinterpret_cast<const char*>(info) : "",
-                         common::SAMAPI_ZIP_REPLY_SIZE - common::REPLY_DATA_OFFSET);
+      common::store_text(out.bytes + common::REPLY_ZIP_TEXT_OFFSET, info ? reinterpret_cast<const char*>(info) : "",
+                         common::SAMAPI_ZIP_REPLY_SIZE - common::REPLY_ZIP_TEXT_OFFSET);
     } else if (stepped != SQLITE_DONE) {
       out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_DATABASE_FAILURE;
     }
