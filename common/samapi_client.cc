@@ -14,7 +14,7 @@ std::uint16_t samapi_multiplex_id() {
   auto value = platform::get_environment("SAMAPI");
   if (!value) return SAMAPI_DEFAULT_ID;
   std::int32_t id = read_decimal(*value);
-  if (id >= 1 && id <= 254) return static_cast<std::uint16_t>(id);
+  if (is_multiplex_id(id)) return static_cast<std::uint16_t>(id);
   return SAMAPI_DEFAULT_ID;
 }
 

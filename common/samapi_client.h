@@ -6,11 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/multiplex_id.h"
 #include "common/samapi_request.h"
 
 namespace common {
-
-constexpr std::uint16_t SAMAPI_DEFAULT_ID = 0x99;
 
 // The multiplex id: $SAMAPI read as a decimal number when it is 1 to 254, else 0x99.
 // Read anew on every call.

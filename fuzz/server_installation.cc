@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/multiplex_id.h"
 #include "fuzz/fuzz_support.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/engine/registry.h"
@@ -79,7 +80,7 @@ void ensure_fixture_callbook() {
   std::string registry = scratch_path("samapi.conf");
   setenv("SAMAPI_REGISTRY", registry.c_str(), 1);
   unsetenv("SAMAPI");
-  if (!samapi::write_registry({{samapi::DEFAULT_MULTIPLEX_ID, sam_directory()}})) abort();
+  if (!samapi::write_registry({{common::SAMAPI_DEFAULT_ID, sam_directory()}})) abort();
 }
 
 void write_sam_stamp() {

@@ -86,8 +86,9 @@ constexpr Command COMMANDS[] = {
      "usage: samapi refresh [--settings FILE] [--force]\n"
      "  Downloads the FCC weekly and daily files and the ISED list when they changed,\n"
      "  builds a release from them, checks it and gives it its zip index, and only then\n"
-     "  swaps it in. Settings from FILE (/etc/brevix/refresh.conf); --force builds even\n"
-     "  when nothing changed. The package's brevix-refresh.timer runs it daily. See\n"
+     "  swaps it in. Settings from FILE (/etc/brevix/refresh.conf); --force takes a\n"
+     "  release that keeps fewer of the live release's records than MIN_KEPT_PERCENT.\n"
+     "  The package's brevix-refresh.timer runs it daily. See\n"
      "  /usr/share/doc/brevix/callbook-data.md.\n"},
     {"generate", samapi::run_generate,
      "usage: samapi generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"

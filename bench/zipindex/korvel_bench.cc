@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/multiplex_id.h"
 #include "platform/child_process.h"
 #include "samapi/engine/callbook_schema.h"
 #include "samapi/engine/callbook_writer.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
   const std::string registry = (work / "registry.conf").string();
   setenv("SAMAPI_REGISTRY", registry.c_str(), 1);
   unsetenv("SAMAPI");
-  samapi::write_registry({{samapi::DEFAULT_MULTIPLEX_ID, sam.string()}});
+  samapi::write_registry({{common::SAMAPI_DEFAULT_ID, sam.string()}});
 
   const std::string database = (sam / samapi::CALLBOOK_DATABASE_NAME).string();
   const std::string query =

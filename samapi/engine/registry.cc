@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "common/decimal.h"
+#include "common/multiplex_id.h"
 #include "platform/dos_file.h"
 #include "platform/environment.h"
 
@@ -65,16 +65,14 @@ RegistryContents read_registry_lines() {
     const std::size_t blank = line.find_first_of(" \t", start);
     const std::size_t directory_start = blank == std::string::npos ? blank : line.find_first_not_of(" \t", blank);
     const std::string id_text = line.substr(start, blank == std::string::npos ? blank : blank - start);
-    const bool id_digits =
-        !id_text.empty() && id_text.size() <= 9 && id_text.find_first_not_of("0123456789") == std::string::npos;
-    const std::int32_t id = id_digits ? common::read_decimal(id_text) : 0;
-    if (directory_start == std::string::npos || id < 1 || id > 254) {
+    const std::optional<std::uint16_t> id = common::parse_multiplex_id(id_text);
+    if (directory_start == std::string::npos || !id) {
       contents.unparsed_lines.push_back(line_number);
       continue;
     }
     std::string directory = line.substr(directory_start);
     while (!directory.empty() && (directory.back() == ' ' || directory.back() == '\t')) directory.pop_back();
-    contents.entries[static_cast<std::uint16_t>(id)] = directory;
+    contents.entries[*id] = directory;
   }
   return contents;
 }
@@ -89,12 +87,16 @@ std::optional<std::string> registered_directory(std::uint16_t id) {
 }
 
 bool write_registry(const std::map<std::uint16_t, std::string>& entries) {
+  return write_registry_file(registry_path(), entries);
+}
+
+bool write_registry_file(const std::string& path, const std::map<std::uint16_t, std::string>& entries) {
   std::string text = "# Callbooks loaded for the callbook interface: multiplex id, SAM data directory.\n";
   for (const auto& [id, directory] : entries) {
     if (directory.find_first_of("\r\n") != std::string::npos) return false;
     text += std::to_string(id) + " " + directory + "\n";
   }
-  return platform::write_file_atomically(registry_path(), text);
+  return platform::write_file_atomically(path, text);
 }
 
 }  // namespace samapi

@@ -11,8 +11,6 @@
 
 namespace samapi {
 
-constexpr std::uint16_t DEFAULT_MULTIPLEX_ID = 153;
-
 // Where load and unload write the registry.
 std::string registry_path();
 
@@ -37,5 +35,9 @@ std::map<std::uint16_t, std::string> read_registry();
 
 // Rewrites the registry atomically; false on failure.
 bool write_registry(const std::map<std::uint16_t, std::string>& entries);
+
+// The same, into a registry of another path (a private one for a program started with
+// $SAMAPI_REGISTRY pointing at it).
+bool write_registry_file(const std::string& path, const std::map<std::uint16_t, std::string>& entries);
 
 }  // namespace samapi

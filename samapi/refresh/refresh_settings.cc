@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "common/multiplex_id.h"
+
 namespace samapi::refresh {
 
 namespace {
@@ -68,11 +70,12 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
     return true;
   }
   if (key == "ID") {
-    if (!parse_number(value, 1, 255, number)) {
-      problem = "ID must be a multiplex id from 1 to 255";
+    const std::optional<std::uint16_t> id = common::parse_multiplex_id(value);
+    if (!id) {
+      problem = "ID must be a multiplex id from 1 to 254";
       return false;
     }
-    settings.id = static_cast<std::uint16_t>(number);
+    settings.id = *id;
     return true;
   }
   problem = "unknown setting \"" + key + "\"";

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "common/multiplex_id.h"
+
 namespace samapi::refresh {
 
 constexpr const char* DEFAULT_SETTINGS_PATH = "/etc/brevix/refresh.conf";
 
 struct RefreshSettings {
   std::string live = "/var/lib/brevix/sam";
-  std::uint16_t id = 153;
+  std::uint16_t id = common::SAMAPI_DEFAULT_ID;
   std::string cache = "/var/cache/brevix";
   std::string uls_weekly_url = "https://data.fcc.gov/download/pub/uls/complete/l_amat.zip";
   std::string uls_daily_url = "https://data.fcc.gov/download/pub/uls/daily/l_am_%a.zip";  // %a: mon ... sun

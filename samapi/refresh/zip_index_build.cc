@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/child_process.h"
+#include "samapi/engine/registry.h"
 
 namespace samapi::refresh {
 
@@ -39,9 +40,9 @@ bool run_zip_index_build(const std::string& stage, std::uint16_t id, const std::
     error = "cannot create a registry in " + scratch_directory + ": " + std::strerror(errno);
     return false;
   }
-  const std::string line = std::to_string(id) + " " + stage_path + "\n";
-  bool written = write(registry_fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  if (close(registry_fd) != 0 || !written) {
+  // The unique name is reserved here; the registry's own writer then replaces it.
+  close(registry_fd);
+  if (!write_registry_file(registry, {{id, stage_path}})) {
     unlink(registry.c_str());
     error = "cannot write the registry " + registry;
     return false;

@@ -36,7 +36,8 @@ TEST(RefreshSettings, RefusesLinesItCannotUse) {
   const std::pair<const char*, const char*> cases[] = {
       {"LIVE=/a\nCACHE\n", "line 2: not a KEY=VALUE line"},
       {"live=/a\n", "line 1: unknown setting \"live\""},
-      {"ID=0\n", "ID must be a multiplex id from 1 to 255"},
+      {"ID=0\n", "ID must be a multiplex id from 1 to 254"},
+      {"ID=255\n", "ID must be a multiplex id from 1 to 254"},
       {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
       {"LIVE=\n", "LIVE needs a value"},
   };
