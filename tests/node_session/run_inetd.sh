@@ -73,13 +73,17 @@ settings "$S/quick.conf" "IDLE_TIMEOUT=3" "SESSION_LIMIT=4"
 "$BIN/brevix-session" --config "$S/session.conf" --check >/dev/null \
   || { echo "FAIL: the test's session.conf"; "$BIN/brevix-session" --config "$S/session.conf" --check; exit 1; }
 
-# The private inetd: one service with the usual timeouts, one with short ones.
+# The private inetd: one service with the usual timeouts, one with short ones, and one
+# with the rate limit of the shipped line (its fourth field) for a burst of users.
 PORT=$(free_port)
 QUICK_PORT=$(free_port)
+BURST_PORT=$(free_port)
 USER_NAME=$(id -un)
+SHIPPED_WAIT=$(grep -v '^#' "$SRC/tools/session/etc/brevix-session.inetd" | awk '{print $4}')
 cat >"$S/inetd.conf" <<CONF
 127.0.0.1:$PORT stream tcp nowait $USER_NAME $BIN/brevix-session brevix-session --config $S/session.conf --call-from-first-line
 127.0.0.1:$QUICK_PORT stream tcp nowait $USER_NAME $BIN/brevix-session brevix-session --config $S/quick.conf --call-from-first-line
+127.0.0.1:$BURST_PORT stream tcp $SHIPPED_WAIT $USER_NAME $BIN/brevix-session brevix-session --config $S/session.conf --call-from-first-line
 CONF
 start_private_inetd "$S/inetd.conf" "$S/inetd.log" "$QUICK_PORT" || exit 1
 
@@ -157,6 +161,11 @@ same "$S/silent.txt" <(printf '\n<<< closed >>>\n') "a connection without a call
 client --port "$QUICK_PORT" --first-line "N6ABC" --every 0.5 $(printf 'H %.0s' $(seq 30)) >"$S/limit.txt"
 has "$S/limit.txt" $'\nThe callbook session has reached its time limit.\n\n<<< closed >>>' \
   "a busy session ends at the session limit"
+
+# A burst of users at once, more than inetd's default of 256 a minute: every one of
+# them gets a session under the shipped line's limit.
+python3 "$HERE/burst_client.py" --port "$BURST_PORT" --count 300 >"$S/burst.txt"
+has "$S/burst.txt" "greeted: 300 of 300" "a burst of 300 users at once all get sessions ($SHIPPED_WAIT)"
 
 grep -c "execv $BIN/brevix-session" "$S/inetd.log" | sed 's/^/sessions started by inetd: /'
 echo "failures: $failures"
