@@ -139,10 +139,14 @@ TEST(ExtCmdSession, AddsToAUserFileWithATornTail) {
   test_support::ProgramResult result = installation.run({"--call", "K1ABC"}, "f\n");
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(user_file_summary(installation.dir().read("session/INF.SYS")), "N0CALL/0/Pat VE2XYZ/1/ K1ABC/0/John +0");
-  // A callsign too long for the record is served without one.
-  result = installation.run({"--call", "GB100ABC"}, "f\n");
-  EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_NE(with_line_feeds(result.output).find("Hello  (), welcome"), std::string::npos) << result.output;
+  // A base callsign too long for the record is served without one, and greeted by it.
+  for (const auto& [callsign, greeting] : {std::pair{"GB100ABC", "Hello  (GB100ABC), welcome"},
+                                           std::pair{"K1ABCDEFG", "Hello  (K1ABCDEFG), welcome"},
+                                           std::pair{"dl1abcd-5", "Hello  (DL1ABCD), welcome"}}) {
+    result = installation.run({"--call", callsign}, "f\n");
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_NE(with_line_feeds(result.output).find(greeting), std::string::npos) << result.output;
+  }
   EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 3u * 360u);
 }
 

@@ -1,8 +1,12 @@
 // The turn loop of brevix-session over the shared PG session.
 #include "tools/session/host_session.h"
 
+#include <optional>
+
 #include "tools/pg-session/pg_turns.h"
+#include "tools/session/greeting_callsign.h"
 #include "tools/session/session_log.h"
+#include "tools/session/user_file.h"
 
 namespace session {
 
@@ -22,7 +26,14 @@ int hold_session(const SessionSettings& settings, UserConnection& connection, co
   auto show = [&connection](std::string_view text) { connection.send(text); };
 
   // The node has started the service: the BBS's first call, at level 0, with no words.
-  pg_session::TurnResult result = session.turn("", show);
+  // It greets the user, by the record's callsign where the user file holds one.
+  std::optional<GreetingCallsign> greeting;
+  if (record == NO_RECORD) greeting.emplace(callsign.substr(0, callsign.find('-')));
+  pg_session::TurnResult result = session.turn("", [&](std::string_view text) {
+    if (greeting) connection.send(greeting->fill(text));
+    else connection.send(text);
+  });
+  if (greeting) connection.send(greeting->rest());
   while (pg_session::session_goes_on(result.end)) {
     std::string line;
     switch (connection.next_line(line)) {
