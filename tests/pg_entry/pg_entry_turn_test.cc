@@ -107,4 +107,16 @@ TEST_F(PgEntryTurn, EveryTurnIsTheTurnOfBrevixAlone) {
   EXPECT_FALSE(scratch.exists("nowhere"));
 }
 
+// A new BBS keeps an empty inf.sys until its first login: the sysop's first try of the
+// callbook finds no users, not a file that cannot be opened.
+TEST_F(PgEntryTurn, AnEmptyUserFileOfANewBbsIsABbsWithoutUsers) {
+  scratch.write("fbb/data/inf.sys", "");
+  const Turn entry = run("fbb/pg", {"N0SYS", "0", "0", "0", "callbook"}, {});
+  EXPECT_EQ(entry.result.errors, "");
+  EXPECT_EQ(entry.result.output.find("annot be opened"), std::string::npos) << entry.result.output;
+  EXPECT_NE(entry.result.output.find("welcome to the callbook of Testville."), std::string::npos)
+      << entry.result.output;
+  EXPECT_EQ(scratch.read("brx/bbs/INF.SYS"), "");
+}
+
 }  // namespace

@@ -24,9 +24,12 @@ namespace fbbsync {
 namespace {
 
 // Converts one record file of the BBS. Returns 1 when the output is current; an output
-// found current is left in current_output as it was looked at.
+// found current is left in current_output as it was looked at. empty_is_none: an empty
+// source holds no records (the BBS's user file before its first login) rather than
+// being cut short.
 int sync_records(const std::string& source, const std::string& output, std::size_t linux_size, std::size_t dos_size,
-                 std::string (*convert)(const std::string&), int* rewritten, FileLook* current_output = nullptr) {
+                 std::string (*convert)(const std::string&), bool empty_is_none, int* rewritten,
+                 FileLook* current_output = nullptr) {
   *rewritten = 0;
   const FileLook output_look = look_at(output);
   const FileLook source_look = look_at(source);
@@ -41,7 +44,8 @@ int sync_records(const std::string& source, const std::string& output, std::size
     return 0;
   }
   const std::string& bytes = *read;
-  Layout layout = detect_layout(bytes, linux_size, dos_size);
+  // Empty is the same in either layout, so it is copied as it is.
+  Layout layout = bytes.empty() && empty_is_none ? Layout::dos_32bit : detect_layout(bytes, linux_size, dos_size);
   if (layout == Layout::unknown) {
     platform::error_printf(
         "fbbsync: %s is truncated: %zu bytes is no whole number of %zu-byte records; %s left as it was\n",
@@ -133,10 +137,10 @@ int synchronise(const SyncPaths& options) {
   int all_current = sync_init_srv(options, settings);
   int rewritten = 0;
   all_current &= sync_records(data_directory + "inf.sys", options.out + "INF.SYS", LINUX_USER_RECORD_SIZE,
-                              DOS_USER_RECORD_SIZE, convert_user_records, &rewritten);
+                              DOS_USER_RECORD_SIZE, convert_user_records, true, &rewritten);
   FileLook white_pages;
   int wp_current = sync_records(data_directory + "wp/wp.sys", options.out + "wp/TROQ_WP.DAT", LINUX_WP_RECORD_SIZE,
-                                DOS_WP_RECORD_SIZE, convert_wp_records, &rewritten, &white_pages);
+                                DOS_WP_RECORD_SIZE, convert_wp_records, false, &rewritten, &white_pages);
   all_current &= wp_current;
   all_current &= sync_index(options, rewritten, white_pages);
   return all_current == 1 ? 0 : 1;
