@@ -115,6 +115,25 @@ TEST(ExtCmdSession, TelnetLineEndsAndWhatTheUserTypes) {
   EXPECT_NE(shown.find("\nN1QRS   E\nMARY ANN SMITH\n"), std::string::npos) << shown;
 }
 
+// A telnet client negotiates before the callsign and sends its window size (here 80 by
+// 13, a CR among the bytes) in the middle of a line: none of it reaches brevix.
+TEST(ExtCmdSession, TakesATelnetClientsNegotiationOutOfItsLines) {
+  SessionInstallation installation;
+  installation.settings({"LINE_END=CRLF"});
+  const std::string iac = "\xff";
+  const std::string opening = iac + "\xfd\x03" + iac + "\xfb\x18" + iac + "\xfb\x1f" + iac + "\xfa\x18" +
+                              std::string("\0", 1) + "XTERM" + iac + "\xf0";
+  const std::string naws = iac + "\xfa\x1f" + std::string("\0P\0\r", 4) + iac + "\xf0";
+  test_support::ProgramResult result =
+      installation.run({"--call-from-first-line"}, opening + "k1abc\r\nc\r\nk1" + naws + "abc\r\nb\r\n");
+  EXPECT_EQ(result.exit_code, 2) << result.errors;
+  std::string shown = result.output;
+  shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+  EXPECT_NE(shown.find("Hello John (K1ABC), welcome"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\nK1ABC   E\nJOHN SMITH\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("not in the callbook"), std::string::npos) << shown;
+}
+
 TEST(ExtCmdSession, RefusesWhatIsNoCallsignAndTouchesNoFile) {
   SessionInstallation installation;
   for (const char* callsign : {"", "../../etc/passwd", "K1ABC;ls", "$(id)", "K1ABC-1-2", "-K1ABC", "K1ABC-",

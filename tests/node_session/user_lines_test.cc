@@ -44,6 +44,42 @@ TEST(LineAssembler, TakesEveryLineEndAndOnlyPrintableBytes) {
   }
 }
 
+// Telnet commands as clients send them; each row is also fed one byte per read, so
+// that every command is split between reads somewhere.
+TEST(LineAssembler, TakesTelnetCommandsOutWhole) {
+  struct Row {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string iac = "\xff";
+  const std::string naws_80_by_24 = iac + "\xfa\x1f" + std::string("\0P\0\x18", 4) + iac + "\xf0";
+  const std::string naws_13_by_10 = iac + "\xfa\x1f" + std::string("\0\r\0\n", 4) + iac + "\xf0";
+  const Row rows[] = {
+      {"k1" + naws_80_by_24 + "hla\r", {"k1hla"}},
+      {"k1" + naws_13_by_10 + "hla\r", {"k1hla"}},
+      // A client's opening: DO SGA, WILL TTYPE, WILL NAWS, then its terminal type.
+      {iac + "\xfd\x03" + iac + "\xfb\x18" + iac + "\xfb\x1f" + iac + "\xfa\x18" + std::string("\0", 1) +
+           "XTERM" + iac + "\xf0k1abc\r\n",
+       {"k1abc"}},
+      // Option bytes that look like line ends or letters: WONT ECHO, DONT 13, DO 'A'.
+      {"a" + iac + "\xfc\x01" + iac + "\xfe\r" + iac + "\xfd" + "Ab\r", {"ab"}},
+      // Two-byte commands (NOP, AYT, GA, a stray SE), also between CR and LF.
+      {"a" + iac + "\xf1" + iac + "\xf6" + iac + "\xf9" + iac + "\xf0" "b\r" + iac + "\xf1\nc\r", {"ab", "c"}},
+      // IAC IAC is a 0xFF byte, within a subnegotiation too; IAC before no command
+      // stands alone.
+      {"a" + iac + iac + "b" + iac + "c\r", {"abc"}},
+      {iac + "\xfa\x18" + iac + iac + "\r" + iac + "\xf0" + "d\r", {"d"}},
+      // A subnegotiation that never ends hides the rest.
+      {"a\r" + iac + "\xfa\x1f\rb\r", {"a"}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(lines_of({row.bytes}), row.lines) << ::testing::PrintToString(row.bytes);
+    std::vector<std::string> bytes;
+    for (char c : row.bytes) bytes.emplace_back(1, c);
+    EXPECT_EQ(lines_of(bytes), row.lines) << "one byte per read: " << ::testing::PrintToString(row.bytes);
+  }
+}
+
 TEST(LineEndTranslator, GivesEveryLineEndAsTheNodeWants) {
   struct Row {
     const char* line_end;
