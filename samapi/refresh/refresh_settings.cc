@@ -58,7 +58,8 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
   const Limit limits[] = {{"MIN_KEPT_PERCENT", 0, 100, &settings.min_kept_percent},
                           {"MAX_REJECTED_PERCENT", 0, 100, &settings.max_rejected_percent},
                           {"TIMEOUT_SECONDS", 1, 3600, &settings.timeout_seconds},
-                          {"RETRY_SECONDS", 0, 3600, &settings.retry_seconds}};
+                          {"RETRY_SECONDS", 0, 3600, &settings.retry_seconds},
+                          {"MAX_REFRESH_AGE_DAYS", 1, 365, &settings.max_refresh_age_days}};
   long number = 0;
   for (const Limit& limit : limits) {
     if (key != limit.key) continue;

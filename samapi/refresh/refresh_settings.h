@@ -24,6 +24,9 @@ struct RefreshSettings {
   std::string ca_file;       // empty: the system's certificate authorities
   int timeout_seconds = 60;  // to connect, and the longest stall of a transfer
   int retry_seconds = 30;    // the wait before the second try; doubled before the third
+  // `samapi status` reports a live release whose last successful refresh is older:
+  // a weekly cadence and a day.
+  int max_refresh_age_days = 8;
 
   bool operator==(const RefreshSettings&) const = default;
 };

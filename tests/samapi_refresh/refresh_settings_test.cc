@@ -40,6 +40,7 @@ TEST(RefreshSettings, RefusesLinesItCannotUse) {
       {"ID=255\n", "ID must be a multiplex id from 1 to 254"},
       {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
       {"LIVE=\n", "LIVE needs a value"},
+      {"MAX_REFRESH_AGE_DAYS=0\n", "MAX_REFRESH_AGE_DAYS must be a whole number from 1 to 365"},
   };
   for (const auto& [text, message] : cases) {
     test_support::ScratchDir dir;
@@ -81,7 +82,8 @@ TEST(RefreshSettings, TheShippedFileShowsTheBuiltInDefaults) {
   RefreshSettings settings;
   settings.live = settings.cache = settings.ca_file = "changed";
   settings.id = 1;
-  settings.min_kept_percent = settings.max_rejected_percent = settings.timeout_seconds = settings.retry_seconds = 7;
+  settings.min_kept_percent = settings.max_rejected_percent = settings.timeout_seconds = settings.retry_seconds =
+      settings.max_refresh_age_days = 7;
   settings.uls_weekly_url = settings.uls_daily_url = settings.ised_url = "changed";
   std::string error;
   ASSERT_TRUE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << error;
