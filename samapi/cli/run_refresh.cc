@@ -16,6 +16,7 @@
 #include "samapi/engine/registry.h"
 #include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
+#include "samapi/import/uls_reader.h"
 #include "samapi/refresh/download.h"
 #include "samapi/refresh/fetch_sources.h"
 #include "samapi/refresh/refresh_gates.h"
@@ -98,7 +99,7 @@ class Refresh {
     }
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
-    refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies);
+    refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
     if (plan.nothing_to_do()) {
       reason = "nothing newer than the live release";
       return "current";

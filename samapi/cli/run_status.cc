@@ -19,6 +19,7 @@
 #include "samapi/generate/civil_date.h"
 #include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
+#include "samapi/import/uls_reader.h"
 #include "samapi/import/zip_index_state.h"
 #include "samapi/multiplex/multiplex.h"
 #include "samapi/refresh/refresh_outcome.h"
@@ -81,6 +82,12 @@ int report_callbook(std::uint16_t id, const std::string& directory) {
     if (released && today() - *released > STALE_RELEASE_DAYS) {
       platform::console_printf("problem: id %u: the release \"%s\" is %lld days old (more than %d)\n", id,
                                stamp_text.c_str(), static_cast<long long>(today() - *released), STALE_RELEASE_DAYS);
+      ++problems;
+    }
+    const std::optional<refresh::ReleaseFacts> facts = refresh::read_release_facts(directory);
+    if (facts && facts->licences_dated > import::latest_credible_action()) {
+      platform::console_printf("problem: id %u: the release \"%s\" holds licences dated %s, later than today\n", id,
+                               stamp_text.c_str(), import::iso_date(facts->licences_dated).c_str());
       ++problems;
     }
   }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
+#include "platform/clock.h"
 #include "samapi/engine/station_text.h"
 #include "samapi/import/line_reader.h"
 #include "samapi/import/progress.h"
@@ -78,10 +80,23 @@ StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) 
 
 }  // namespace
 
-const char* header_row_rejection(const Fields& f, std::uint32_t& usi, std::string& callsign) {
+std::int32_t latest_credible_action() {
+  const platform::LocalTime now = platform::local_time_now();
+  const std::chrono::year_month_day latest{
+      std::chrono::sys_days{std::chrono::year{now.year} / now.month / now.day} + std::chrono::days{ACTION_DAYS_AHEAD}};
+  return date_key(CivilDate{static_cast<int>(latest.year()), static_cast<int>(static_cast<unsigned>(latest.month())),
+                            static_cast<int>(static_cast<unsigned>(latest.day()))});
+}
+
+const char* header_row_rejection(const Fields& f, std::int32_t latest_action, std::uint32_t& usi,
+                                 std::string& callsign) {
   callsign = normalise_callsign(field(f, hd::CALL_SIGN));
   if (!parse_usi(field(f, hd::USI), usi)) return "USI out of range";
   if (callsign.empty()) return "callsign longer than 6 characters";
+  const std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
+  if (last_action > latest_action) return "last action dated in the future";
+  const std::int32_t grant = date_key(parse_uls_date(field(f, hd::GRANT_DATE)));
+  if (last_action != 0 && last_action < grant) return "last action before the grant";
   return nullptr;
 }
 
@@ -93,12 +108,13 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
   // the filtered side.
   FileTally* hd_tally = nullptr;
   std::int64_t kept_rows = 0;
+  const std::int32_t latest_action = latest_credible_action();
   bool ok =
       read_rows(files, hd_layout(), options, report, error, [&](const Fields& f, std::size_t line, FileTally& tally) {
         hd_tally = &tally;
         std::uint32_t usi = 0;
         std::string callsign;
-        if (const char* rejection = header_row_rejection(f, usi, callsign))
+        if (const char* rejection = header_row_rejection(f, latest_action, usi, callsign))
           return report.reject(tally, line, rejection);
         stored = stored && store.add_usi(usi);
         std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));

@@ -25,10 +25,21 @@ struct UlsReadOptions {
   bool daily = false;  // staged for LicenceStore::apply_set
 };
 
-// Why a sound header row is still rejected ("USI out of range", "callsign longer than
-// 6 characters"), or nullptr when it is taken; then usi and callsign hold its USI and
-// normalised callsign. A rejected row dates no release.
-const char* header_row_rejection(const Fields& f, std::uint32_t& usi, std::string& callsign);
+// A header row whose last action is more than this many days after today is refused:
+// the files are published within a day of their last action, and clocks and time zones
+// differ by less than this. One such row would otherwise date its file for good, and no
+// honest file after it would ever look newer.
+constexpr int ACTION_DAYS_AHEAD = 7;
+
+// YYYYMMDD of the latest last action a header row may carry, by today's date.
+std::int32_t latest_credible_action();
+
+// Why a sound header row is still rejected ("USI out of range", "last action before the
+// grant"), or nullptr when it is taken; then usi and callsign hold its USI and
+// normalised callsign. latest_action is latest_credible_action(), read once per file.
+// A rejected row dates no release.
+const char* header_row_rejection(const Fields& f, std::int32_t latest_action, std::uint32_t& usi,
+                                 std::string& callsign);
 
 // Reads HD first (it decides which licences are kept), then AM, then EN. A missing
 // file reads as empty; false with a message only when a file cannot be read through.

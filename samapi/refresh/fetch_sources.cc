@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "samapi/import/uls_date.h"
+#include "samapi/import/uls_reader.h"
 #include "samapi/refresh/download.h"
 #include "samapi/refresh/download_cache.h"
 #include "samapi/refresh/licence_dating.h"
@@ -46,14 +47,16 @@ bool fetch(const RefreshSettings& settings, DownloadCache& cache, const std::str
     line += "unchanged on the server";
   }
   const std::string path = settings.cache + "/" + name;
-  if (outcome.result == DownloadOutcome::Result::fetched || (licence_file && entry.dated == 0)) {
+  // A date read before rows dated in the future were refused is read again.
+  const bool undated = licence_file && (entry.dated == 0 || entry.dated > import::latest_credible_action());
+  if (outcome.result == DownloadOutcome::Result::fetched || undated) {
     refusal = check_archive_integrity(path);
     if (!refusal.empty()) {
       cache.erase(name);
       return false;
     }
   }
-  if (licence_file && entry.dated == 0) {
+  if (undated) {
     LicenceDating dating;
     if (!date_licence_archive(path, dating, refusal)) {
       cache.erase(name);

@@ -28,10 +28,11 @@ bool date_licence_archive(const std::string& path, LicenceDating& dating, std::s
   import::LineReader lines(*source);
   import::UlsRecordReader reader(lines, import::hd_layout(), report, tally);
   import::Fields fields;
+  const std::int32_t latest_action = import::latest_credible_action();
   while (reader.next(fields)) {
     std::uint32_t usi = 0;
     std::string callsign;
-    if (import::header_row_rejection(fields, usi, callsign) != nullptr) continue;
+    if (import::header_row_rejection(fields, latest_action, usi, callsign) != nullptr) continue;
     std::int32_t action = import::date_key(import::parse_uls_date(import::field(fields, import::hd::LAST_ACTION_DATE)));
     dating.newest_action = std::max(dating.newest_action, action);
   }

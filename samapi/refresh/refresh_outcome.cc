@@ -69,8 +69,8 @@ void print_refresh_outcome(const std::string& live) {
   std::optional<ReleaseFacts> facts = read_release_facts(live);
   if (facts && facts->licences_dated != 0) {
     long age = days_since(facts->licences_dated, static_cast<std::int64_t>(std::time(nullptr)));
-    line += "; licences of " + import::iso_date(facts->licences_dated) + ", " + std::to_string(age) +
-            (age == 1 ? " day" : " days") + " old";
+    line += "; licences of " + import::iso_date(facts->licences_dated) + ", " +
+            (age < 0 ? "later than today" : std::to_string(age) + (age == 1 ? " day" : " days") + " old");
   }
   platform::console_write(line + "\n");
 }

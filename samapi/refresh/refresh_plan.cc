@@ -7,9 +7,10 @@
 namespace samapi::refresh {
 
 RefreshPlan plan_refresh(const std::optional<ReleaseFacts>& live, const DatedFile& weekly,
-                         std::vector<DatedFile> dailies) {
+                         std::vector<DatedFile> dailies, std::int32_t latest_action) {
   RefreshPlan plan;
-  plan.import_weekly = weekly.dated != 0 && (!live || weekly.dated > live->weekly_date);
+  const bool live_credible = live && live->weekly_date <= latest_action && live->licences_dated <= latest_action;
+  plan.import_weekly = weekly.dated != 0 && (!live_credible || weekly.dated > live->weekly_date);
   if (!plan.import_weekly && !live) return plan;
   std::int32_t base = plan.import_weekly ? weekly.dated : live->licences_dated;
   std::stable_sort(dailies.begin(), dailies.end(),

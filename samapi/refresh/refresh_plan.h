@@ -23,8 +23,10 @@ struct RefreshPlan {
   bool nothing_to_do() const { return !import_weekly && dailies.empty(); }
 };
 
-// weekly is dated 0 when there is none to use.
+// weekly is dated 0 when there is none to use. latest_action is the latest credible
+// licence date (a few days after today): a live release dated after it was built from a
+// file that dated itself in the future, and any dated weekly replaces it.
 RefreshPlan plan_refresh(const std::optional<ReleaseFacts>& live, const DatedFile& weekly,
-                         std::vector<DatedFile> dailies);
+                         std::vector<DatedFile> dailies, std::int32_t latest_action);
 
 }  // namespace samapi::refresh

@@ -86,7 +86,7 @@ std::vector<UlsLicenceRows> quirky_weekly() {
   old_holder.status = "C", old_holder.grant = "01/01/1990";
   old_holder.last = "OLDHOLDER";
   UlsLicenceRows vanity = rows("200", "W1AW");
-  vanity.grant = "06/01/2020";
+  vanity.grant = vanity.last_action = "06/01/2020";
   vanity.last = "NEWHOLDER";
   UlsLicenceRows po_box = rows("300", "K1BOX");
   po_box.street = "", po_box.po_box = "77";

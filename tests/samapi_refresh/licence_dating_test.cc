@@ -24,9 +24,16 @@ TEST(LicenceDating, RowsTheImportRejectsDateNeitherTheArchiveNorTheRelease) {
   import_test::UlsLicenceRows inactive = rows("3", "N1XYZ");
   inactive.status = "E";
   inactive.last_action = "04/05/2021";
+  // A last action years ahead, or one before its own grant, is a broken row: taken, it
+  // would date the file later than any honest file after it.
+  import_test::UlsLicenceRows future = rows("4", "K1FUT");
+  future.last_action = "12/31/2099";
+  import_test::UlsLicenceRows before_grant = rows("5", "K1PRE");
+  before_grant.grant = "06/01/2021";
+  before_grant.last_action = "05/01/2021";
 
   test_support::ScratchDir scratch;
-  import_test::write_zip(scratch.at("l_amat.zip"), import_test::uls_files({kept, long_call, huge_usi, inactive}));
+  import_test::write_zip(scratch.at("l_amat.zip"), import_test::uls_files({kept, long_call, huge_usi, inactive, future, before_grant}));
   samapi::refresh::LicenceDating dating;
   std::string error;
   ASSERT_TRUE(samapi::refresh::date_licence_archive(scratch.at("l_amat.zip"), dating, error)) << error;
@@ -36,6 +43,8 @@ TEST(LicenceDating, RowsTheImportRejectsDateNeitherTheArchiveNorTheRelease) {
   test_support::ProgramResult run = import_test::run_samapi({"import", "--uls", "l_amat.zip", "OUT"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.output.find("Release \"ULS 2021-04-05\" in OUT"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("last action dated in the future"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("last action before the grant"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 using samapi::refresh::DatedFile;
 using samapi::refresh::ReleaseFacts;
 
+// A week after the Wednesday of the dailies below.
+constexpr std::int32_t LATEST = 20251224;
+
 ReleaseFacts live_release(std::int32_t weekly, std::int32_t dated) {
   ReleaseFacts facts;
   facts.weekly_date = weekly;
@@ -45,9 +48,12 @@ TEST(RefreshPlan, ImportsANewerWeeklyAndAppliesOnlyDailiesDatedAfterWhatItBuilds
       {"everything applied", live_release(20251214, 20251216), 20251214, false, ""},
       {"live newer than the server's weekly", live_release(20251221, 20251221), 20251214, false, ""},
       {"no weekly and no live release", std::nullopt, 0, false, ""},
+      // Built before rows dated in the future were refused: any weekly is newer.
+      {"live release dated in the future", live_release(20991231, 20991231), 20251214, true, "mon tue"},
+      {"live licences dated in the future", live_release(20251214, 20991231), 20251214, true, "mon tue"},
   };
   for (const Case& c : cases) {
-    samapi::refresh::RefreshPlan plan = samapi::refresh::plan_refresh(c.live, {"weekly", c.weekly}, dailies);
+    samapi::refresh::RefreshPlan plan = samapi::refresh::plan_refresh(c.live, {"weekly", c.weekly}, dailies, LATEST);
     EXPECT_EQ(plan.import_weekly, c.import_weekly) << c.what;
     EXPECT_EQ(names(plan.dailies), c.applied) << c.what;
     EXPECT_EQ(plan.nothing_to_do(), !c.import_weekly && std::string(c.applied).empty()) << c.what;
@@ -57,7 +63,7 @@ TEST(RefreshPlan, ImportsANewerWeeklyAndAppliesOnlyDailiesDatedAfterWhatItBuilds
 TEST(RefreshPlan, OrdersDailiesByTheirDatesAndTakesOneOfTwoWithTheSameDate) {
   samapi::refresh::RefreshPlan plan =
       samapi::refresh::plan_refresh(live_release(20251214, 20251214), {"weekly", 20251214},
-                                    {{"wed", 20251217}, {"mon", 20251215}, {"copy", 20251215}, {"tue", 20251216}});
+                                    {{"wed", 20251217}, {"mon", 20251215}, {"copy", 20251215}, {"tue", 20251216}}, LATEST);
   EXPECT_EQ(names(plan.dailies), "mon tue wed");
 }
 

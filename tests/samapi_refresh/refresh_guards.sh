@@ -1,0 +1,73 @@
+#!/bin/sh
+# samapi refresh against a broken or hostile mirror: a licence row dated in the future
+# is rejected and cannot freeze the callbook, and a live release that such a row dated
+# before is replaced by the next honest weekly.
+#   refresh_guards.sh BIN_DIR
+set -eu
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
+command -v faketime > /dev/null || { echo "faketime missing: skipped"; exit 77; }
+. "$here/refresh_support.sh"
+export FAKETIME_DONT_FAKE_MONOTONIC=1
+
+"$bin/samapi" generate --records 2000 --seed 7 --zip "$work/gen/w0" > /dev/null
+"$bin/samapi" generate --records 2040 --seed 7 --zip --week 1 "$work/gen/w1" > /dev/null
+"$bin/samapi" generate --records 10 --seed 7 --zip --daily sun:0 "$work/gen/empty" > /dev/null
+
+# rezip SOURCE_DIR TARGET PYTHON: TARGET holds SOURCE_DIR's EN.dat, AM.dat and HD.dat,
+# HD.dat's rows passed through the Python expression PYTHON on `rows` (bytes lines).
+rezip() {
+  python3 - "$@" << 'PY'
+import sys, zipfile
+source, target, change = sys.argv[1:4]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
+    for name in ("EN.dat", "AM.dat", "HD.dat"):
+        rows = open(source + "/" + name, "rb").read().split(b"\r\n")
+        if name == "HD.dat":
+            rows = eval(change)
+        archive.writestr(name, b"\r\n".join(rows))
+PY
+}
+
+# The weekly of w0 with its first licence's last action on 12/31/2099.
+rezip "$work/gen/w0" "$work/future.zip" '[b"|".join(f[:43] + [b"12/31/2099"] + f[44:]) if i == 0 else b"|".join(f) for i, f in enumerate(r.split(b"|") for r in rows)]'
+
+srv=$work/srv
+mkdir -p "$srv"
+cp "$work/future.zip" "$srv/l_amat.zip"
+for day in sun mon tue wed thu fri sat; do cp "$work/gen/empty/l_am_sun.zip" "$srv/l_am_$day.zip"; done
+start_server http "$srv"
+settings=$work/refresh.conf
+write_settings "$settings" "http://127.0.0.1:$http_port" ISED_URL=
+
+# --- a row dated in the future is rejected: the weekly is dated by the others
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-14" ] || fail "the weekly with a row of 2099 gave \"$(stamp)\""
+expect_in "$work/refresh.err" "l_amat.zip: fetched"
+expect_in "$work/refresh.err" ", dated 2025-12-14"
+expect_in "$work/refresh.out" "last action dated in the future"
+expect_in "$work/sam/manifest.txt" "rows_rejected = 1"
+cp "$work/gen/w1/l_amat.zip" "$srv/l_amat.zip"
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-21" ] || fail "the honest weekly after the one with a row of 2099 gave \"$(stamp)\""
+
+# --- a release and a download record dated 2099 by such a row (as a run on a clock
+# set in 2100 makes them) give way to the next honest weekly, once
+cp "$work/future.zip" "$srv/l_amat.zip"
+faketime "2100-01-05 00:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+  { cat "$work/refresh.err" >&2; fail "the refresh on a clock of 2100 failed"; }
+[ "$(stamp)" = "ULS 2099-12-31" ] || fail "the refresh on a clock of 2100 gave \"$(stamp)\""
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]
+expect_in "$work/status.txt" "problem: id 153: the release \"ULS 2099-12-31\" holds licences dated 2099-12-31, later than today"
+expect_in "$work/status.txt" "; licences of 2099-12-31, later than today"
+grep -q "days old" "$work/status.txt" && fail "a release of 2099 is given an age: $(cat "$work/status.txt")"
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "l_amat.zip: unchanged on the server, dated 2025-12-14"
+[ "$(stamp)" = "ULS 2025-12-14" ] || fail "the release of 2099 stayed as \"$(stamp)\""
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "current: nothing newer than the live release"
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]
+grep -q "later than today" "$work/status.txt" && fail "an honest release is reported later than today"
+
+echo "refresh guards passed"
