@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/init_srv_format.h"
 #include "platform/dos_file.h"
 #include "server/config_text.h"
 #include "server/run_failure.h"
@@ -12,8 +13,6 @@ namespace server {
 
 namespace {
 
-constexpr std::size_t INIT_PIECE_CHARACTERS = 254;
-
 // A display text is only shown, so one longer than its field is cut to it.
 template <std::size_t N>
 void store_cut(char (&field)[N], const std::string& text) {
@@ -22,25 +21,22 @@ void store_cut(char (&field)[N], const std::string& text) {
   field[length] = '\0';
 }
 
+std::string cut_value(const std::string& piece) {
+  char value[common::INIT_SRV_PIECE_CHARACTERS + 1];
+  cut_init_line(value, piece.c_str());
+  return value;
+}
+
 }  // namespace
 
 int scan_bbs_init_file(const char* path, BbsInitLines& lines) {
   auto file = platform::DosFile::open(path, platform::FileMode::read_text);
   if (!file) return 0;
-  char piece[INIT_PIECE_CHARACTERS + 1];
-  int count = 0;
-  while (file->read_line(piece, sizeof piece)) {
-    if (piece[0] == '#') continue;
-    ++count;
-    std::string* target = count == 4    ? &lines.text_c
-                          : count == 5  ? &lines.system_directory
-                          : count == 11 ? &lines.text_V
-                          : count == 12 ? &lines.text_O
-                                        : nullptr;
-    if (target == nullptr) continue;
-    cut_init_line(piece, piece);
-    *target = piece;
-  }
+  const common::InitSrv values = common::decode_init_srv(*file);
+  lines.text_c = cut_value(values.lines[common::INIT_SRV_QTH]);
+  lines.system_directory = cut_value(values.lines[common::INIT_SRV_SYSTEM_DIRECTORY]);
+  lines.text_V = cut_value(values.lines[common::INIT_SRV_SYSOP_FIRST_NAME]);
+  lines.text_O = cut_value(values.lines[common::INIT_SRV_SYSOP_CALLSIGN]);
   return 1;
 }
 

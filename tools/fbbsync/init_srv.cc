@@ -1,5 +1,5 @@
-// Text of an INIT.SRV made from the BBS's settings, laid out as the BBS's own INIT.SRV with a
-// comment line before each value.
+// The INIT.SRV of the Linux BBS's settings: its values taken from fbb.conf, the file
+// laid out by INIT.SRV's one writer.
 #include "tools/fbbsync/init_srv.h"
 
 namespace fbbsync {
@@ -14,38 +14,20 @@ std::string with_slash(const std::string& directory) {
 
 std::string make_init_srv(const FbbSettings& settings, const std::string& system_directory, const std::string& heading,
                           std::vector<std::string>& notes) {
-  std::string text = heading + "\n";
-  auto value = [&text, &notes](const char* comment, const std::string& given) {
-    std::string line = given;
-    if (!line.empty() && line[0] == '#') {
-      line.insert(0, 1, ' ');
-      notes.push_back(std::string("the value for \"") + comment +
-                      "\" begins with \"#\", which INIT.SRV reads as a comment; written with a blank before it");
-    }
-    if (line.size() > INIT_LINE_LIMIT) {
-      line.resize(INIT_LINE_LIMIT);
-      notes.push_back(std::string("the value for \"") + comment + "\" is longer than " +
-                      std::to_string(INIT_LINE_LIMIT) + " characters; cut to them");
-    }
-    text += "#\n# ";
-    text += comment;
-    text += "\n";
-    text += line;
-    text += "\n";
-  };
-  value("Callsign and H-address (Do not include SSID !)", settings.callsign);
-  value("SSID for the BBS", settings.ssid);
-  value("Qra locator", settings.locator);
-  value("Qth (variable $c)", settings.city);
-  value("Directory for files used by the BBS (INF.SYS, WP/WP.SYS)", system_directory);
-  value("Directory for messages", with_slash(settings.messages_directory));
-  value("Directory for binary-messages", with_slash(settings.compressed_directory));
-  value("Directory for users DOS", settings.fbbdos);
-  value("Directory for Yapp-files", with_slash(settings.yapp_directory));
-  value("Directory for DOCS", with_slash(settings.docs_directory));
-  value("First-name of sysop", settings.sysop_first_name);
-  value("Sysops callsign", settings.sysop_callsign);
-  return text;
+  common::InitSrv values;
+  values.lines[common::INIT_SRV_CALLSIGN] = settings.callsign;
+  values.lines[common::INIT_SRV_SSID] = settings.ssid;
+  values.lines[common::INIT_SRV_LOCATOR] = settings.locator;
+  values.lines[common::INIT_SRV_QTH] = settings.city;
+  values.lines[common::INIT_SRV_SYSTEM_DIRECTORY] = system_directory;
+  values.lines[common::INIT_SRV_MESSAGES_DIRECTORY] = with_slash(settings.messages_directory);
+  values.lines[common::INIT_SRV_BINARY_MESSAGES_DIRECTORY] = with_slash(settings.compressed_directory);
+  values.lines[common::INIT_SRV_USERS_DOS] = settings.fbbdos;
+  values.lines[common::INIT_SRV_YAPP_DIRECTORY] = with_slash(settings.yapp_directory);
+  values.lines[common::INIT_SRV_DOCS_DIRECTORY] = with_slash(settings.docs_directory);
+  values.lines[common::INIT_SRV_SYSOP_FIRST_NAME] = settings.sysop_first_name;
+  values.lines[common::INIT_SRV_SYSOP_CALLSIGN] = settings.sysop_callsign;
+  return common::encode_init_srv(values, heading, notes);
 }
 
 }  // namespace fbbsync

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/init_srv_format.h"
 #include "platform/dos_file.h"
 #include "platform/replace_file.h"
-#include "tools/fbbsync/init_srv.h"
 #include "tools/session/callbook_name.h"
 #include "tools/session/session_log.h"
 #include "tools/session/user_file.h"
@@ -52,21 +52,15 @@ class SessionLock {
 };
 
 bool write_init_srv(const SessionSettings& settings) {
-  fbbsync::FbbSettings values;
-  values.callsign = settings.sysop_callsign;
-  values.ssid.clear();
-  values.locator.clear();
-  values.city = settings.qth;
-  values.messages_directory.clear();
-  values.compressed_directory.clear();
-  values.fbbdos.clear();
-  values.yapp_directory.clear();
-  values.docs_directory.clear();
-  values.sysop_first_name = settings.sysop_first_name;
-  values.sysop_callsign = settings.sysop_callsign;
+  common::InitSrv values;
+  values.lines[common::INIT_SRV_CALLSIGN] = settings.sysop_callsign;
+  values.lines[common::INIT_SRV_QTH] = settings.qth;
+  values.lines[common::INIT_SRV_SYSTEM_DIRECTORY] = settings.system_directory;
+  values.lines[common::INIT_SRV_SYSOP_FIRST_NAME] = settings.sysop_first_name;
+  values.lines[common::INIT_SRV_SYSOP_CALLSIGN] = settings.sysop_callsign;
   const std::string path = settings.system_directory + "INIT.SRV";
   std::vector<std::string> notes;
-  const std::string text = fbbsync::make_init_srv(values, settings.system_directory, INIT_SRV_HEADING, notes);
+  const std::string text = common::encode_init_srv(values, INIT_SRV_HEADING, notes);
   for (const std::string& note : notes) log_problem("%s: %s", path.c_str(), note.c_str());
   const std::optional<std::string> written = platform::read_whole_file(path, platform::FileMode::read_binary);
   if (written && *written == text) return true;
