@@ -8,6 +8,11 @@
 //       the name index; BLOB columns so that SQLite orders them by memcmp, which is
 //       the byte order the name search walks in
 //   zips(zip TEXT PRIMARY KEY, info TEXT) WITHOUT ROWID
+//   details(callsign BLOB PRIMARY KEY, usi, frn, applicant_type, trustee_call,
+//           trustee_name, previous_call, previous_class, attention, qualifications,
+//           grant_date, expiry_date, last_action) WITHOUT ROWID
+//       what a station's licence says beyond its record (StationDetails), dates as
+//       YYYYMMDD numbers, 0 for none; releases written before it was kept lack it
 //   meta(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID: "format", "record_count",
 //       "version_stamp", and the tables' ends "last_record_number" (record_count - 1)
 //       and "last_name_position" (record_count), which releases written before the
@@ -31,7 +36,12 @@ constexpr const char* CALLBOOK_TABLES_SQL =
     "CREATE TABLE records(number INTEGER PRIMARY KEY, callsign BLOB NOT NULL, record BLOB NOT NULL);"
     "CREATE TABLE names(position INTEGER PRIMARY KEY, last BLOB NOT NULL, first BLOB NOT NULL,"
     " initial BLOB NOT NULL, number INTEGER NOT NULL);"
-    "CREATE TABLE zips(zip TEXT PRIMARY KEY, info TEXT NOT NULL) WITHOUT ROWID;";
+    "CREATE TABLE zips(zip TEXT PRIMARY KEY, info TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE details(callsign BLOB PRIMARY KEY, usi INTEGER NOT NULL, frn TEXT NOT NULL,"
+    " applicant_type TEXT NOT NULL, trustee_call TEXT NOT NULL, trustee_name TEXT NOT NULL,"
+    " previous_call TEXT NOT NULL, previous_class TEXT NOT NULL, attention TEXT NOT NULL,"
+    " qualifications TEXT NOT NULL, grant_date INTEGER NOT NULL, expiry_date INTEGER NOT NULL,"
+    " last_action INTEGER NOT NULL) WITHOUT ROWID;";
 
 // Built after the bulk insert, which is faster than keeping them up to date row by row.
 // The name index carries the record number, so a name find walks the index alone and

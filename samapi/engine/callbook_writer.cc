@@ -139,7 +139,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
     sqlite3_bind_int(insert, 3, pack_date(station.grant));
     sqlite3_bind_int(insert, 4, pack_date(station.expiry));
     sqlite3_bind_int(insert, 5, day_of_year(station.birth));
-    if (!step_done(insert)) error_ = std::string("callbook database: ") + sqlite3_errmsg(database_.get());
+    if (!step_done(insert) || !add_details(callsign, station))
+      error_ = std::string("callbook database: ") + sqlite3_errmsg(database_.get());
   }
 
   void set_zip_information(const std::map<std::string, std::string>& zip_texts) override {
@@ -168,6 +169,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
       return false;
     }
     add_.reset();
+    add_details_.reset();
     if (sqlite3_close(database_.release()) != SQLITE_OK) {
       error = "cannot finish " + host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
       return false;
@@ -203,12 +205,32 @@ class SqliteCallbookWriter final : public CallbookWriter {
       return false;
     }
     add_ = prepare(raw, "INSERT OR REPLACE INTO station VALUES(?1, ?2, ?3, ?4, ?5)");
-    if (!add_) {
+    add_details_ =
+        prepare(raw, "INSERT OR REPLACE INTO details VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    if (!add_ || !add_details_) {
       error_ = std::string("callbook database: ") + sqlite3_errmsg(raw);
       return false;
     }
     database_ = std::move(database);
     return true;
+  }
+
+  // The details go straight to their table: they are looked up by callsign alone, and
+  // a station given again replaces its row as it replaces its record.
+  bool add_details(std::string_view callsign, const StationEntry& station) {
+    sqlite3_stmt* insert = add_details_.get();
+    const StationDetails& d = station.details;
+    sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, d.usi);
+    const std::string* texts[] = {&d.frn,          &d.applicant_type,    &d.trustee_callsign,
+                                  &d.trustee_name, &d.previous_callsign, &d.previous_class,
+                                  &d.attention,    &d.qualifications};
+    int column = 3;
+    for (const std::string* text : texts)
+      sqlite3_bind_text(insert, column++, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    for (const CivilDate& date : {station.grant, station.expiry, d.last_action})
+      sqlite3_bind_int(insert, column++, date.year == 0 ? 0 : date.year * 10000 + date.month * 100 + date.day);
+    return step_done(insert);
   }
 
   bool database_failed() {
@@ -415,6 +437,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
   std::string host_directory_;
   Database database_;
   Statement add_;
+  Statement add_details_;
   std::string error_;  // the first failure, reported by finish
   std::int64_t station_count_ = 0;
   std::map<std::string, std::string> zip_information_;

@@ -28,6 +28,22 @@ struct CivilDate {
   int day = 0;
 };
 
+// The facts of a licence that the 160-byte record has no room for, kept in the
+// callbook's details table for the lookup formats that show them. Empty when the
+// source does not give them.
+struct StationDetails {
+  std::uint32_t usi = 0;         // the ULS licence's identifier, 0 for none
+  std::string frn;               // FCC registration number
+  std::string applicant_type;    // ULS applicant type: I person, B club, M military, R RACES, ...
+  std::string trustee_callsign;  // of a club station
+  std::string trustee_name;
+  std::string previous_callsign;
+  std::string previous_class;  // E A G P T N
+  std::string attention;       // the address's attention line
+  std::string qualifications;  // Canadian qualification letters held, A to E
+  CivilDate last_action;
+};
+
 // One station as the importers deliver it. Texts are as the source gives them; the
 // writer upper-cases, folds to ASCII and cuts them to the record's fields.
 struct StationEntry {
@@ -44,6 +60,7 @@ struct StationEntry {
   CivilDate grant;
   CivilDate expiry;
   CivilDate birth;  // year, month and day; year 0 when unknown
+  StationDetails details;
 };
 
 struct ReleaseInfo {

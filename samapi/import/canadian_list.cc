@@ -107,15 +107,23 @@ bool read_canadian_list(const std::string& path, ImportReport& report, LicenceSt
     }
     std::string club = at(f, CLUB_NAME);
     std::string club_2 = at(f, CLUB_NAME_2);
+    std::string qualifications[5];
+    for (std::size_t q = 0; q < 5; ++q) {
+      qualifications[q] = at(f, QUAL_A + q);
+      if (!qualifications[q].empty()) station.details.qualifications += static_cast<char>('A' + q);
+    }
     if (!club.empty() || !club_2.empty()) {
       station.last_name = club.empty() ? club_2 : club_2.empty() ? club : club + " " + club_2;
       station.licence_class = "C";
+      station.details.applicant_type = "B";
+      // A club row's own names are its trustee's.
+      const std::string first = at(f, FIRST_NAME), surname = at(f, SURNAME);
+      station.details.trustee_name = first.empty() || surname.empty() ? first + surname : first + " " + surname;
     } else {
       station.first_name = at(f, FIRST_NAME);
       station.last_name = at(f, SURNAME);
-      std::string qualifications[5];
-      for (std::size_t q = 0; q < 5; ++q) qualifications[q] = at(f, QUAL_A + q);
       station.licence_class = canadian_class(qualifications);
+      station.details.applicant_type = "I";
     }
     bool club_address = !station.licence_class.empty() && station.licence_class == "C" &&
                         !(at(f, CLUB_ADDRESS).empty() && at(f, CLUB_CITY).empty());

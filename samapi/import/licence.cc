@@ -21,10 +21,20 @@ std::string& texts_field(StationEntry& s, int index) {
     case 5: return s.city;
     case 6: return s.state;
     case 7: return s.zip_text;
-    default: return s.note;
+    case 8: return s.note;
+    case 9: return s.details.frn;
+    case 10: return s.details.applicant_type;
+    case 11: return s.details.trustee_callsign;
+    case 12: return s.details.trustee_name;
+    case 13: return s.details.previous_callsign;
+    case 14: return s.details.previous_class;
+    case 15: return s.details.attention;
+    default: return s.details.qualifications;
   }
 }
-constexpr int TEXT_FIELDS = 9;
+// Stores of releases built before the details were kept hold the first nine; the
+// rest then unpack empty.
+constexpr int TEXT_FIELDS = 17;
 
 }  // namespace
 
@@ -52,6 +62,8 @@ StationEntry unpack_station(const Licence& licence) {
   }
   station.grant = date_from_key(licence.grant);
   station.expiry = date_from_key(licence.expiry);
+  station.details.usi = licence.usi;
+  station.details.last_action = date_from_key(licence.last_action);
   return station;
 }
 

@@ -20,8 +20,8 @@ struct Licence {
   std::string packed;  // station texts, see pack_station
 };
 
-// The texts of a station (class, names, address, note) in one string, and back; the
-// callsign and the dates are kept apart.
+// The texts of a station (class, names, address, note and the texts of its details) in
+// one string, and back; the callsign, the USI and the dates are kept apart.
 std::string pack_station(const StationEntry& station);
 StationEntry unpack_station(const Licence& licence);
 

@@ -24,7 +24,8 @@ constexpr const char* SCHEMA =
 constexpr const char* STAGING =
     "CREATE TEMP TABLE set_header(usi INTEGER PRIMARY KEY, status TEXT NOT NULL, grant_date INTEGER NOT NULL,"
     " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL);"
-    "CREATE TEMP TABLE set_am(usi INTEGER PRIMARY KEY, operator_class TEXT NOT NULL, previous_call TEXT NOT NULL);"
+    "CREATE TEMP TABLE set_am(usi INTEGER PRIMARY KEY, operator_class TEXT NOT NULL, previous_call TEXT NOT NULL,"
+    " previous_class TEXT NOT NULL, trustee_call TEXT NOT NULL, trustee_name TEXT NOT NULL);"
     "CREATE TEMP TABLE set_usi(usi INTEGER PRIMARY KEY);"
     "CREATE TEMP TABLE set_licence(usi INTEGER PRIMARY KEY, status TEXT NOT NULL, grant_date INTEGER NOT NULL,"
     " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL, station TEXT NOT NULL);"
@@ -57,11 +58,13 @@ const char* const QUERIES[QUERY_COUNT] = {
     "INSERT OR REPLACE INTO set_header VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
     "INSERT OR IGNORE INTO set_usi VALUES(?1)",
     "SELECT count(*) FROM set_header",
-    "INSERT OR IGNORE INTO set_am SELECT ?1, ?2, ?3 FROM set_header WHERE usi = ?1",
+    "INSERT OR IGNORE INTO set_am SELECT ?1, ?2, ?3, ?4, ?5, ?6 FROM set_header WHERE usi = ?1",
     "SELECT 1 FROM set_header WHERE usi = ?1",
-    "SELECT am.operator_class, am.previous_call, EXISTS(SELECT 1 FROM main.uls_licence WHERE usi = ?1)"
+    "SELECT am.operator_class, am.previous_call, am.previous_class, am.trustee_call, am.trustee_name,"
+    " EXISTS(SELECT 1 FROM main.uls_licence WHERE usi = ?1)"
     " FROM set_header h LEFT JOIN set_am am ON am.usi = h.usi WHERE h.usi = ?1",
-    "SELECT am.operator_class, am.previous_call, EXISTS(SELECT 1 FROM set_licence WHERE usi = ?1)"
+    "SELECT am.operator_class, am.previous_call, am.previous_class, am.trustee_call, am.trustee_name,"
+    " EXISTS(SELECT 1 FROM set_licence WHERE usi = ?1)"
     " FROM set_header h LEFT JOIN set_am am ON am.usi = h.usi WHERE h.usi = ?1",
     "INSERT INTO main.uls_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign, ?2"
     " FROM set_header WHERE usi = ?1",
@@ -223,12 +226,14 @@ bool LicenceStore::count_headers(std::int64_t& count) {
   return ok;
 }
 
-bool LicenceStore::add_am(std::uint32_t usi, char operator_class, const std::string& previous_call,
-                          AmOutcome& outcome) {
+bool LicenceStore::add_am(std::uint32_t usi, const AmFacts& facts, AmOutcome& outcome) {
   sqlite3_stmt* s = statement(INSERT_AM);
   sqlite3_bind_int64(s, 1, usi);
-  bind_text(s, 2, operator_class == 0 ? std::string() : std::string(1, operator_class));
-  bind_text(s, 3, previous_call);
+  bind_text(s, 2, facts.operator_class == 0 ? std::string() : std::string(1, facts.operator_class));
+  bind_text(s, 3, facts.previous_call);
+  bind_text(s, 4, facts.previous_class);
+  bind_text(s, 5, facts.trustee_callsign);
+  bind_text(s, 6, facts.trustee_name);
   if (!step_done(s)) return false;
   if (sqlite3_changes(database_) == 1) {
     outcome = AmOutcome::kept;
@@ -250,9 +255,12 @@ bool LicenceStore::find_for_entity(std::uint32_t usi, EntityLookup& lookup) {
   if (rc == SQLITE_ROW) {
     lookup.licence = true;
     const std::string operator_class = column_text(s, 0);
-    lookup.operator_class = operator_class.empty() ? 0 : operator_class[0];
-    lookup.previous_call = column_text(s, 1);
-    lookup.has_licensee = sqlite3_column_int(s, 2) != 0;
+    lookup.am.operator_class = operator_class.empty() ? 0 : operator_class[0];
+    lookup.am.previous_call = column_text(s, 1);
+    lookup.am.previous_class = column_text(s, 2);
+    lookup.am.trustee_callsign = column_text(s, 3);
+    lookup.am.trustee_name = column_text(s, 4);
+    lookup.has_licensee = sqlite3_column_int(s, 5) != 0;
   }
   sqlite3_reset(s);
   return rc == SQLITE_ROW || rc == SQLITE_DONE;

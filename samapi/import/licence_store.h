@@ -17,7 +17,8 @@
 //
 //   set_header(usi PRIMARY KEY, status, grant_date, expiry_date, last_action, callsign)
 //       the kept HD rows of the set, a later row of a USI replacing an earlier one
-//   set_am(usi PRIMARY KEY, operator_class, previous_call)
+//   set_am(usi PRIMARY KEY, operator_class, previous_call, previous_class, trustee_call,
+//          trustee_name)
 //   set_usi(usi PRIMARY KEY)       a daily's USIs with a header row, kept or not
 //   set_licence(as uls_licence)    a daily's complete licences, until the set is applied
 //   incomplete(usi PRIMARY KEY)    kept licences of dailies still without a licensee row
@@ -61,12 +62,20 @@ struct SetCounts {
 
 enum class AmOutcome { kept, no_licence, duplicate };
 
+// The facts of an AM row that its station keeps.
+struct AmFacts {
+  char operator_class = 0;
+  std::string previous_call;
+  std::string previous_class;
+  std::string trustee_callsign;
+  std::string trustee_name;
+};
+
 // The facts an entity row needs from the rows staged before it.
 struct EntityLookup {
   bool licence = false;       // a kept header row of the USI
   bool has_licensee = false;  // its licensee row came already
-  char operator_class = 0;
-  std::string previous_call;
+  AmFacts am;
 };
 
 class LicenceStore {
@@ -88,7 +97,7 @@ class LicenceStore {
   bool add_header(const Licence& licence);  // a kept HD row
   bool add_usi(std::uint32_t usi);          // any sound HD row of a daily
   bool count_headers(std::int64_t& count);
-  bool add_am(std::uint32_t usi, char operator_class, const std::string& previous_call, AmOutcome& outcome);
+  bool add_am(std::uint32_t usi, const AmFacts& facts, AmOutcome& outcome);
   bool find_for_entity(std::uint32_t usi, EntityLookup& lookup);
   bool add_licensee(std::uint32_t usi, const std::string& packed);
   // For a daily: counts its USIs; for every set: its kept licences.

@@ -31,10 +31,12 @@ const UlsLayout& hd_layout();
 
 namespace en {
 constexpr std::size_t USI = 1, CALL_SIGN = 4, ENTITY_TYPE = 5, ENTITY_NAME = 7, FIRST_NAME = 8, MI = 9, LAST_NAME = 10,
-                      SUFFIX = 11, STREET = 15, CITY = 16, STATE = 17, ZIP = 18, PO_BOX = 19, APPLICANT_TYPE = 23;
+                      SUFFIX = 11, STREET = 15, CITY = 16, STATE = 17, ZIP = 18, PO_BOX = 19, ATTENTION = 20, FRN = 22,
+                      APPLICANT_TYPE = 23;
 }
 namespace am {
-constexpr std::size_t USI = 1, CALL_SIGN = 4, OPERATOR_CLASS = 5, PREVIOUS_CALL_SIGN = 15;
+constexpr std::size_t USI = 1, CALL_SIGN = 4, OPERATOR_CLASS = 5, TRUSTEE_CALL_SIGN = 8, PREVIOUS_CALL_SIGN = 15,
+                      PREVIOUS_OPERATOR_CLASS = 16, TRUSTEE_NAME = 17;
 }
 namespace hd {
 constexpr std::size_t USI = 1, CALL_SIGN = 4, LICENSE_STATUS = 5, GRANT_DATE = 7, EXPIRED_DATE = 8,

@@ -65,7 +65,7 @@ StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) 
     station.last_name = suffix.empty() ? last : last + " " + suffix;
     station.first_name = first;
     station.middle_initial = folded(field(f, en::MI));
-    if (am_facts.operator_class != 0) station.licence_class = std::string(1, am_facts.operator_class);
+    if (am_facts.am.operator_class != 0) station.licence_class = std::string(1, am_facts.am.operator_class);
   }
   station.street = folded(field(f, en::STREET));
   std::string po_box = folded(field(f, en::PO_BOX));
@@ -74,7 +74,16 @@ StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) 
   station.city = folded(field(f, en::CITY));
   station.state = folded(field(f, en::STATE));
   station.zip_text = folded(field(f, en::ZIP)).substr(0, 5);
-  if (!am_facts.previous_call.empty()) station.note = "EX " + am_facts.previous_call;
+  if (!am_facts.am.previous_call.empty()) station.note = "EX " + am_facts.am.previous_call;
+  StationDetails& details = station.details;
+  details.frn = folded(field(f, en::FRN));
+  details.applicant_type = folded(field(f, en::APPLICANT_TYPE));
+  if (details.applicant_type.empty()) details.applicant_type = club ? "B" : "I";
+  details.attention = folded(field(f, en::ATTENTION));
+  details.trustee_callsign = am_facts.am.trustee_callsign;
+  details.trustee_name = am_facts.am.trustee_name;
+  details.previous_callsign = am_facts.am.previous_call;
+  details.previous_class = am_facts.am.previous_class;
   return station;
 }
 
@@ -147,9 +156,14 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
     std::uint32_t usi = 0;
     if (!parse_usi(field(f, am::USI), usi)) return ImportReport::filter(tally, NO_LICENCE);
     std::string_view operator_class = field(f, am::OPERATOR_CLASS);
+    AmFacts facts;
+    facts.operator_class = operator_class.empty() ? 0 : operator_class[0];
+    facts.previous_call = normalise_callsign(field(f, am::PREVIOUS_CALL_SIGN));
+    facts.previous_class = folded(field(f, am::PREVIOUS_OPERATOR_CLASS)).substr(0, 1);
+    facts.trustee_callsign = normalise_callsign(field(f, am::TRUSTEE_CALL_SIGN));
+    facts.trustee_name = folded(field(f, am::TRUSTEE_NAME));
     AmOutcome outcome = AmOutcome::no_licence;
-    stored = stored && store.add_am(usi, operator_class.empty() ? 0 : operator_class[0],
-                                    normalise_callsign(field(f, am::PREVIOUS_CALL_SIGN)), outcome);
+    stored = stored && store.add_am(usi, facts, outcome);
     if (outcome == AmOutcome::no_licence) return ImportReport::filter(tally, NO_LICENCE);
     if (outcome == AmOutcome::duplicate) return ImportReport::filter(tally, "duplicate AM row");
     ++tally.used;

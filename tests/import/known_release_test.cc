@@ -151,7 +151,8 @@ std::string release_digest(const ScratchDir& scratch, const std::string& release
   const std::string callbook = scratch.at(release + "/callbook.sqlite");
   for (const char* sql : {"SELECT number, callsign, record FROM records ORDER BY number",
                           "SELECT position, last, first, initial, number FROM names ORDER BY position",
-                          "SELECT zip, info FROM zips ORDER BY zip", "SELECT key, value FROM meta ORDER BY key"})
+                          "SELECT zip, info FROM zips ORDER BY zip", "SELECT key, value FROM meta ORDER BY key",
+                          "SELECT * FROM details ORDER BY callsign"})
     add_query(digest, callbook, sql);
   const std::string store = scratch.at(release + "/licences.db");
   for (const char* sql : {"SELECT * FROM uls_licence ORDER BY usi", "SELECT * FROM canadian_station ORDER BY callsign",
@@ -173,15 +174,15 @@ TEST(ImportKnownRelease, BuildsTheSameReleaseAsBefore) {
   test_support::ProgramResult run =
       run_samapi({"import", "--uls", "uls", "--canada", "amateur_delim.txt", "OUT"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "c4a72472d876c4bc") << account_of(run.output);
+  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "6412109001edb2b6") << account_of(run.output);
 
   run = run_samapi({"import", "--uls", "uls", "--include-inactive", "--release", "ALL", "ALL"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(release_digest(scratch, "ALL", run.output), "6465594b1aeda191") << account_of(run.output);
+  EXPECT_EQ(release_digest(scratch, "ALL", run.output), "9be1fbe07502245b") << account_of(run.output);
 
   run = run_samapi({"update", "OUT", "l_am_mon.zip", "l_am_tue.zip"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "f1083c01ecefa0fb") << run.output;
+  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "ccd4ea052a05de08") << run.output;
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ std::string hd_row(const UlsLicenceRows& l) {
 
 std::string am_row(const UlsLicenceRows& l) {
   std::vector<std::string> f(18);
-  f[0] = "AM", f[1] = l.usi, f[4] = l.call, f[5] = l.operator_class, f[15] = l.previous_call;
+  f[0] = "AM", f[1] = l.usi, f[4] = l.call, f[5] = l.operator_class, f[8] = l.trustee_call, f[15] = l.previous_call;
+  f[16] = l.previous_class, f[17] = l.trustee_name;
   return join(f);
 }
 
@@ -47,7 +48,8 @@ std::string en_row(const UlsLicenceRows& l, const std::string& entity_type) {
   f[0] = "EN", f[1] = l.usi, f[4] = l.call, f[5] = entity_type;
   f[7] = l.entity_name.empty() ? l.last + ", " + l.first + " " + l.mi : l.entity_name;
   f[8] = l.first, f[9] = l.mi, f[10] = l.last, f[11] = l.suffix, f[15] = l.street, f[16] = l.city;
-  f[17] = l.state, f[18] = l.zip, f[19] = l.po_box, f[21] = "000", f[23] = l.applicant_type;
+  f[17] = l.state, f[18] = l.zip, f[19] = l.po_box, f[20] = l.attention, f[21] = "000", f[22] = l.frn;
+  f[23] = l.applicant_type;
   return join(f);
 }
 

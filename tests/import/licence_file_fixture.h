@@ -21,6 +21,7 @@ struct UlsLicenceRows {
   std::string first = "JOHN", mi = "Q", last = "SMITH", suffix;
   std::string street = "1 MAIN ST", city = "SPRINGFIELD", state = "MA", zip = "011011234", po_box;
   std::string applicant_type = "I", entity_name;
+  std::string frn, attention, trustee_call, trustee_name, previous_class;
 };
 
 // A licence with the defaults above under a USI and callsign.
