@@ -13,7 +13,7 @@ constexpr const char* USAGE =
     "usage: samapi COMMAND [ARGUMENTS]    (samapi COMMAND --help tells more)\n"
     "  load [--id N] DIR          register the callbook in DIR under multiplex id N (153)\n"
     "  unload [--id N]            remove the callbook of id N\n"
-    "  status                     list the loaded callbooks and what needs mending\n"
+    "  status [--settings FILE]   list the loaded callbooks and what needs mending\n"
     "  query CALLSIGN             look up a callsign\n"
     "  query --record N           fetch record N\n"
     "  query --name LAST [FIRST]  look up a name\n"
@@ -48,13 +48,15 @@ constexpr Command COMMANDS[] = {
      "  Removes the callbook of id N (default 153) from the registry. Exit code 0 when\n"
      "  removed, 1 when no callbook was loaded as N.\n"},
     {"status", samapi::run_status,
-     "usage: samapi status\n"
+     "usage: samapi status [--settings FILE]\n"
      "  One line per loaded callbook: id, directory, release stamp, records, and whether\n"
      "  its zip index belongs to the release; then a \"problem:\" line for each thing to\n"
      "  mend (no zip index or one of another release, a release older than 14 days, a\n"
-     "  registry line that is no \"ID DIRECTORY\", directories left by unfinished\n"
-     "  imports). Exit code 0 when all is current, 1 when a problem was found, 2 when\n"
-     "  no callbook is loaded.\n"},
+     "  last refresh refused or failed, a last successful refresh older than\n"
+     "  MAX_REFRESH_AGE_DAYS in the refresh settings FILE, /etc/brevix/refresh.conf by\n"
+     "  default, a registry line that is no \"ID DIRECTORY\", directories left by\n"
+     "  unfinished imports). Exit code 0 when all is current, 1 when a problem was found,\n"
+     "  2 when no callbook is loaded.\n"},
     {"query", samapi::run_query,
      "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n"
      "  Asks the callbook of id $SAMAPI (153) one question, as the lookup programs do,\n"

@@ -1,10 +1,13 @@
 // samapi status: one line per loaded callbook with its id, directory, version stamp,
 // record count (asked of the callbook through the multiplex call) and whether the zip
 // index in its directory belongs to the release, as the lookup server would judge it
-// (or that it does not open); then a "problem:" line for each other thing to mend.
-// Exit code 0 when every callbook opens and is current, 1 when something is stale,
-// missing or unreadable, 2 when nothing is registered.
+// (or that it does not open); then a "problem:" line for each other thing to mend,
+// the refresh of a callbook that samapi refresh keeps among them (its settings give
+// how old its last success may be). Exit code 0 when every callbook opens and is
+// current, 1 when something is stale, missing or unreadable, 2 when nothing is
+// registered.
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "samapi/import/zip_index_state.h"
 #include "samapi/multiplex/multiplex.h"
 #include "samapi/refresh/refresh_outcome.h"
+#include "samapi/refresh/refresh_settings.h"
 #include "samapi/refresh/release_facts.h"
 
 namespace samapi {
@@ -54,13 +58,12 @@ std::int64_t today() {
 // lock on the one it builds, and a lookup turn or the remover on a replaced release.
 std::vector<std::string> leftover_builds(const std::string& directory) {
   std::vector<std::string> leftovers;
-  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling);
-});
-return leftovers;
-}  // namespace
+  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling); });
+  return leftovers;
+}
 
 // Prints the callbook's line and its problems; the number of problems.
-int report_callbook(std::uint16_t id, const std::string& directory) {
+int report_callbook(std::uint16_t id, const std::string& directory, const refresh::RefreshSettings& settings) {
   int problems = 0;
   if (!samapi::multiplex_presence(id)) {
     platform::console_printf("%u %s does not open\n", id, directory.c_str());
@@ -91,6 +94,11 @@ int report_callbook(std::uint16_t id, const std::string& directory) {
       ++problems;
     }
   }
+  for (const std::string& problem :
+       refresh::refresh_problems(directory, settings.max_refresh_age_days, static_cast<std::int64_t>(std::time(nullptr)))) {
+    platform::console_printf("problem: id %u: %s\n", id, problem.c_str());
+    ++problems;
+  }
   for (const std::string& leftover : leftover_builds(directory)) {
     platform::console_printf("problem: id %u: %s is left over from an import that did not finish; remove it\n", id,
                              leftover.c_str());
@@ -99,16 +107,29 @@ int report_callbook(std::uint16_t id, const std::string& directory) {
   return problems;
 }
 
-}  // namespace samapi
+}  // namespace
 
 int run_status(const Arguments& args) {
-  if (!args.empty()) {
-    platform::error_write("usage: samapi status\n");
+  std::string settings_path = refresh::DEFAULT_SETTINGS_PATH;
+  bool path_given = false;
+  if (args.size() == 2 && args[0] == "--settings") {
+    settings_path = args[1];
+    path_given = true;
+  } else if (!args.empty()) {
+    platform::error_write("usage: samapi status [--settings FILE]\n");
     return EXIT_FAILURE_OR_USAGE;
   }
-  const RegistryContents registry = read_registry_lines();
   int problems = 0;
-  for (const auto& [id, directory] : registry.entries) problems += report_callbook(id, directory);
+  refresh::RefreshSettings settings;
+  std::string settings_error;
+  // The callbooks are still worth listing; their refresh is judged by the defaults.
+  if (!refresh::read_refresh_settings(settings_path, path_given, settings, settings_error)) {
+    settings = refresh::RefreshSettings{};
+    platform::console_printf("problem: %s\n", settings_error.c_str());
+    ++problems;
+  }
+  const RegistryContents registry = read_registry_lines();
+  for (const auto& [id, directory] : registry.entries) problems += report_callbook(id, directory, settings);
   for (int line : registry.unparsed_lines) {
     platform::console_printf("problem: %s line %d is no \"ID DIRECTORY\" line (ID 1 to 254)\n",
                              registry_read_path().c_str(), line);

@@ -47,21 +47,22 @@ bool fetch(const RefreshSettings& settings, DownloadCache& cache, const std::str
     line += "unchanged on the server";
   }
   const std::string path = settings.cache + "/" + name;
+  // A file refused here is still named with what came of its download, so the refusal
+  // shows the step it ended.
+  auto refuse = [&] {
+    platform::error_printf("samapi refresh: %s\n", line.c_str());
+    cache.erase(name);
+    return false;
+  };
   // A date read before rows dated in the future were refused is read again.
   const bool undated = licence_file && (entry.dated == 0 || entry.dated > import::latest_credible_action());
   if (outcome.result == DownloadOutcome::Result::fetched || undated) {
     refusal = check_archive_integrity(path);
-    if (!refusal.empty()) {
-      cache.erase(name);
-      return false;
-    }
+    if (!refusal.empty()) return refuse();
   }
   if (undated) {
     LicenceDating dating;
-    if (!date_licence_archive(path, dating, refusal)) {
-      cache.erase(name);
-      return false;
-    }
+    if (!date_licence_archive(path, dating, refusal)) return refuse();
     entry.dated = dating.newest_action;
   }
   if (licence_file) line += ", " + date_text(entry.dated);

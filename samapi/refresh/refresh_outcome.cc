@@ -48,17 +48,29 @@ std::string utc_time_text(std::int64_t unix_seconds) {
   return text;
 }
 
-bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcome) {
+bool write_refresh_outcome(const std::string& live, RefreshOutcome outcome) {
+  if (outcome.succeeded()) {
+    outcome.last_success = outcome.time;
+  } else {
+    std::optional<RefreshOutcome> before = read_refresh_outcome(live);
+    outcome.last_success = before ? before->last_success : 0;
+  }
   std::string text = "time = " + std::to_string(outcome.time) + "\nresult = " + one_line(outcome.result) +
-                     "\nreason = " + one_line(outcome.reason) + "\nrelease = " + one_line(outcome.release) + "\n";
+                     "\nreason = " + one_line(outcome.reason) + "\nrelease = " + one_line(outcome.release) +
+                     "\nlast_success = " + std::to_string(outcome.last_success) + "\n";
   return platform::write_file_atomically(outcome_path(live), text);
 }
 
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
   std::optional<std::map<std::string, std::string>> fields = read_key_value_file(outcome_path(live));
   if (!fields || !fields->count("result")) return std::nullopt;
-  return RefreshOutcome{whole_number_value((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
-                        (*fields)["release"]};
+  RefreshOutcome outcome{whole_number_value((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
+                         (*fields)["release"]};
+  // A record written before last_success was kept knows only its own run.
+  outcome.last_success = fields->count("last_success") ? whole_number_value((*fields)["last_success"])
+                         : outcome.succeeded()          ? outcome.time
+                                                        : 0;
+  return outcome;
 }
 
 void print_refresh_outcome(const std::string& live) {
@@ -73,6 +85,21 @@ void print_refresh_outcome(const std::string& live) {
             (age < 0 ? "later than today" : std::to_string(age) + (age == 1 ? " day" : " days") + " old");
   }
   platform::console_write(line + "\n");
+}
+
+std::vector<std::string> refresh_problems(const std::string& live, int max_age_days, std::int64_t now) {
+  std::vector<std::string> problems;
+  std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
+  if (!outcome) return problems;
+  if (outcome->needs_sysop())
+    problems.push_back("the refresh of " + utc_time_text(outcome->time) + " was " + outcome->result + ": " +
+                       outcome->reason);
+  const std::int64_t age = now - outcome->last_success;
+  if (outcome->last_success != 0 && age > static_cast<std::int64_t>(max_age_days) * 86400)
+    problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) +
+                       ", more than " + std::to_string(max_age_days) + (max_age_days == 1 ? " day" : " days") +
+                       " ago");
+  return problems;
 }
 
 }  // namespace samapi::refresh

@@ -6,20 +6,29 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace samapi::refresh {
 
 struct RefreshOutcome {
   std::int64_t time = 0;  // Unix seconds
-  std::string result;     // "updated", "current", "refused" or "failed"
+  std::string result;     // "updated", "current", "waiting", "refused" or "failed"
   std::string reason;     // one line
   std::string release;    // the live release's stamp after the run; empty for none
+  std::int64_t last_success = 0;  // Unix seconds of the last run that succeeded; 0 for none
+
+  // Updated, or found nothing newer. A run that waits for the next weekly has not
+  // brought the release up to date, and one refused or failed needs the sysop.
+  bool succeeded() const { return result == "updated" || result == "current"; }
+  bool needs_sysop() const { return result == "refused" || result == "failed"; }
 };
 
 // LIVE.last-refresh for the release directory LIVE.
 std::string outcome_path(const std::string& live);
 
-bool write_refresh_outcome(const std::string& live, const RefreshOutcome& outcome);
+// Records the outcome, its last_success taken from it when it succeeded and otherwise
+// carried over from the outcome recorded before.
+bool write_refresh_outcome(const std::string& live, RefreshOutcome outcome);
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live);
 
 // "YYYY-MM-DD HH:MM:SS UTC"
@@ -28,5 +37,10 @@ std::string utc_time_text(std::int64_t unix_seconds);
 // For `samapi status`: an indented line with the last refresh and the release's age, or
 // nothing when the release was never refreshed.
 void print_refresh_outcome(const std::string& live);
+
+// For `samapi status`: what needs the sysop in the refresh of LIVE at Unix time now: a
+// last run refused or failed, or a last success more than max_age_days old. One line of
+// text each; none when the release was never refreshed.
+std::vector<std::string> refresh_problems(const std::string& live, int max_age_days, std::int64_t now);
 
 }  // namespace samapi::refresh

@@ -3,7 +3,8 @@
 # weekly on Sunday, one daily each day to Saturday, the next Sunday's weekly and two of
 # its dailies. The live release ends equal to a direct import of the last weekly plus
 # its dailies, and `samapi status` tells when the last refresh ran and how old the
-# licences are.
+# licences are. Then the weeks after: a timer that stopped, a weekly that mends it and
+# a cut-short weekly, each as `samapi status` reports it.
 #   week_simulation.sh BIN_DIR
 set -eu
 bin=$1
@@ -61,4 +62,37 @@ dump() { sqlite3 "$1" .dump; }
 for db in callbook.sqlite licences.db; do
   [ "$(dump "$work/sam/$db")" = "$(dump "$direct/$db")" ] || fail "$db differs from a direct import"
 done
+# status_at EXPECTED_EXIT TIME: samapi status on the fixed clock, into $work/status.txt.
+status_at() {
+  status=0
+  faketime "$2" "$bin/samapi" status --settings "$settings" > "$work/status.txt" || status=$?
+  [ "$status" -eq "$1" ] || { cat "$work/status.txt" >&2; fail "samapi status at $2 exited $status, expected $1"; }
+}
+status_at 0 "2025-12-24 12:00:00"
+
+# The timer stopped after 2025-12-23: nine days on, status says so.
+status_at 1 "2026-01-01 12:00:00"
+expect_in "$work/status.txt" "problem: id 153: the last successful refresh was on 2025-12-23 05:00:"
+expect_in "$work/status.txt" " UTC, more than 8 days ago"
+echo "MAX_REFRESH_AGE_DAYS=10" >> "$settings"
+status_at 0 "2026-01-01 12:00:00"
+
+# The next weekly mends everything; a cut-short weekly a week later is refused, shown
+# with the step that refused it, and status reports the refusal until a refresh succeeds.
+"$bin/samapi" generate --records 3100 --seed 11 --canada 40 --zip --week 3 "$work/gen/w3" > /dev/null
+cp "$work/gen/w3/l_amat.zip" "$srv/"
+faketime "2026-01-04 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" ||
+  { cat "$work/refresh.err" >&2; fail "2026-01-04: the weekly was not taken"; }
+[ "$(stamp)" = "ULS 2026-01-04" ] || fail "2026-01-04: \"$(stamp)\""
+status_at 0 "2026-01-04 12:00:00"
+head -c 5000 "$work/gen/w3/l_amat.zip" > "$srv/l_amat.zip"
+status=0
+faketime "2026-01-11 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" || status=$?
+[ "$status" -eq 1 ] || { cat "$work/refresh.err" >&2; fail "2026-01-11: a cut-short weekly gave exit $status"; }
+expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: fetched 5000 bytes"
+expect_in "$work/refresh.err" "samapi refresh: refused: l_amat.zip is not a sound zip archive"
+status_at 1 "2026-01-11 12:00:00"
+expect_in "$work/status.txt" "problem: id 153: the refresh of 2026-01-11 05:00:"
+expect_in "$work/status.txt" " UTC was refused: l_amat.zip is not a sound zip archive"
+[ "$(grep -c '^problem:' "$work/status.txt")" -eq 1 ] || { cat "$work/status.txt" >&2; fail "more than the refusal"; }
 echo "week simulation passed"
