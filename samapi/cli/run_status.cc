@@ -94,8 +94,8 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
       ++problems;
     }
   }
-  for (const std::string& problem :
-       refresh::refresh_problems(directory, settings.max_refresh_age_days, static_cast<std::int64_t>(std::time(nullptr)))) {
+  for (const std::string& problem : refresh::refresh_problems(directory, settings.max_refresh_age_days,
+                                                              static_cast<std::int64_t>(std::time(nullptr)))) {
     platform::console_printf("problem: id %u: %s\n", id, problem.c_str());
     ++problems;
   }

@@ -68,8 +68,8 @@ std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
                          (*fields)["release"]};
   // A record written before last_success was kept knows only its own run.
   outcome.last_success = fields->count("last_success") ? whole_number_value((*fields)["last_success"])
-                         : outcome.succeeded()          ? outcome.time
-                                                        : 0;
+                         : outcome.succeeded()         ? outcome.time
+                                                       : 0;
   return outcome;
 }
 
@@ -96,9 +96,8 @@ std::vector<std::string> refresh_problems(const std::string& live, int max_age_d
                        outcome->reason);
   const std::int64_t age = now - outcome->last_success;
   if (outcome->last_success != 0 && age > static_cast<std::int64_t>(max_age_days) * 86400)
-    problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) +
-                       ", more than " + std::to_string(max_age_days) + (max_age_days == 1 ? " day" : " days") +
-                       " ago");
+    problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) + ", more than " +
+                       std::to_string(max_age_days) + (max_age_days == 1 ? " day" : " days") + " ago");
   return problems;
 }
 

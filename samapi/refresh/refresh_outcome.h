@@ -11,10 +11,10 @@
 namespace samapi::refresh {
 
 struct RefreshOutcome {
-  std::int64_t time = 0;  // Unix seconds
-  std::string result;     // "updated", "current", "waiting", "refused" or "failed"
-  std::string reason;     // one line
-  std::string release;    // the live release's stamp after the run; empty for none
+  std::int64_t time = 0;          // Unix seconds
+  std::string result;             // "updated", "current", "waiting", "refused" or "failed"
+  std::string reason;             // one line
+  std::string release;            // the live release's stamp after the run; empty for none
   std::int64_t last_success = 0;  // Unix seconds of the last run that succeeded; 0 for none
 
   // Updated, or found nothing newer. A run that waits for the next weekly has not
