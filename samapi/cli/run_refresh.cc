@@ -102,6 +102,9 @@ class Refresh {
     refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
     if (plan.nothing_to_do()) {
       reason = "nothing newer than the live release";
+      // A release unloaded by hand is loaded again: a refresh is how a sysop mends a
+      // callbook that does not answer.
+      if (live && !register_live(reason)) return "failed";
       return "current";
     }
 
@@ -152,7 +155,8 @@ class Refresh {
     if (!reason.empty()) return "refused";
 
     if (!import::swap_into_place(stage_, settings_.live, reason)) return "failed";
-    register_live();
+    std::string loaded;
+    if (!register_live(loaded)) step(loaded);
     reason = "now " + in_quotes(staged->stamp) + " with " + std::to_string(staged->records) + " records" +
              (live ? ", was " + in_quotes(live->stamp) : "");
     return "updated";
@@ -176,14 +180,21 @@ class Refresh {
     return ok;
   }
 
-  // A first refresh on a new installation also loads the callbook it made.
-  void register_live() {
+  // A first refresh on a new installation also loads the callbook it made. Adds what
+  // it did to reason; false, with reason saying why, when the registry cannot be written.
+  bool register_live(std::string& reason) {
     std::map<std::uint16_t, std::string> entries = read_registry();
-    if (entries.count(settings_.id)) return;
+    if (entries.count(settings_.id)) return true;
     std::error_code ec;
     entries[settings_.id] = std::filesystem::absolute(settings_.live, ec).lexically_normal().string();
-    if (write_registry(entries)) step("loaded " + entries[settings_.id] + " under id " + std::to_string(settings_.id));
-    else step("cannot load " + settings_.live + " under id " + std::to_string(settings_.id) + " in " + registry_path());
+    const std::string what = entries[settings_.id] + " under id " + std::to_string(settings_.id);
+    if (!write_registry(entries)) {
+      reason = "cannot load " + what + " in " + registry_path();
+      return false;
+    }
+    step("loaded " + what);
+    reason += "; loaded " + what;
+    return true;
   }
 
   refresh::RefreshSettings settings_;

@@ -41,6 +41,11 @@ expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: unchanged on the serv
 refresh 0 --settings "$settings"
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
 grep -q " 200 " "$work/http.log" && fail "an unchanged server was downloaded from again: $(cat "$work/http.log")"
+# A callbook unloaded by hand is loaded again by the refresh that finds nothing newer.
+"$bin/samapi" unload > /dev/null
+refresh 0 --settings "$settings"
+expect_in "$work/refresh.err" "current: nothing newer than the live release; loaded $work/sam under id 153;"
+expect_in "$work/registry" "153 $work/sam"
 
 # A server that sends Last-Modified and no ETag: with an empty cache everything is
 # fetched once, and the next refresh asks with If-Modified-Since and gets no body.
