@@ -44,6 +44,7 @@ class ZipEntrySource : public ByteSource {
     zip_int64_t n = zip_fread(entry_, buffer, size);
     if (n < 0) {
       failed_ = true;
+      read_error_ = zip_error_strerror(zip_file_get_error(entry_));
       return 0;
     }
     unpacked_ += n;
@@ -53,6 +54,7 @@ class ZipEntrySource : public ByteSource {
   std::int64_t total_size() const override { return size_; }
   bool failed() const override { return failed_; }
   std::string refusal() const override { return refusal_; }
+  std::string read_error() const override { return read_error_; }
 
  private:
   // True, with the source failed, when unpacked bytes are beyond the bounds.
@@ -75,6 +77,7 @@ class ZipEntrySource : public ByteSource {
   std::int64_t unpacked_ = 0;
   bool failed_ = false;
   std::string refusal_;
+  std::string read_error_;
 };
 
 class DirectoryFiles : public SourceFiles {
@@ -83,6 +86,7 @@ class DirectoryFiles : public SourceFiles {
   std::unique_ptr<ByteSource> open(const std::string& name) override {
     return open_plain_file(directory_ + "/" + name);
   }
+  bool holds(const std::string& name) override { return platform::file_exists(directory_ + "/" + name); }
 
  private:
   std::string directory_;
@@ -95,7 +99,7 @@ class ZipFiles : public SourceFiles {
   ZipFiles(const ZipFiles&) = delete;
   ZipFiles& operator=(const ZipFiles&) = delete;
   std::unique_ptr<ByteSource> open(const std::string& name) override {
-    zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
+    zip_int64_t index = locate(name);
     if (index < 0) return nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -108,8 +112,13 @@ class ZipFiles : public SourceFiles {
     if (entry == nullptr) return nullptr;
     return std::make_unique<ZipEntrySource>(entry, size, compressed_size);
   }
+  bool holds(const std::string& name) override { return locate(name) >= 0; }
 
  private:
+  zip_int64_t locate(const std::string& name) {
+    return zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_NODIR);
+  }
+
   zip_t* archive_;
 };
 

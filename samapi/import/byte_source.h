@@ -21,6 +21,8 @@ class ByteSource {
   // Why a source that failed was refused (an archive entry beyond its bounds); empty
   // for an ordinary read error.
   virtual std::string refusal() const { return {}; }
+  // What the read error was, as the archive library tells it; empty when unknown.
+  virtual std::string read_error() const { return {}; }
 };
 
 // An archive entry that would unpack to more than this, or at a compression ratio
@@ -39,6 +41,8 @@ class SourceFiles {
   virtual ~SourceFiles() = default;
   // The file of that name, ignoring case; nullptr when the set has none.
   virtual std::unique_ptr<ByteSource> open(const std::string& name) = 0;
+  // Whether the set has a file of that name, even one that open() cannot open.
+  virtual bool holds(const std::string& name) = 0;
 };
 
 // A directory or a zip archive; nullptr with a message when it cannot be opened.

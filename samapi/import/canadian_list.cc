@@ -61,9 +61,9 @@ bool read_canadian_list(const std::string& path, ImportReport& report, LicenceSt
   if (ends_with_zip(path)) {
     archive = open_source_files(path, error);
     if (!archive) return false;
-    source = archive->open("amateur_delim.txt");
+    source = archive->open(CANADIAN_MEMBER);
     if (!source) {
-      error = path + ": holds no amateur_delim.txt";
+      error = path + ": holds no " + CANADIAN_MEMBER;
       return false;
     }
   } else {

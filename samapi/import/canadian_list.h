@@ -15,6 +15,9 @@
 
 namespace samapi::import {
 
+// The member of amateur_delim.zip that holds the list.
+constexpr const char* CANADIAN_MEMBER = "amateur_delim.txt";
+
 // Adds the stations to the store (one per callsign, the later row of a callsign given
 // twice winning); false with a message when the file cannot be opened or read.
 bool read_canadian_list(const std::string& path, ImportReport& report, LicenceStore& store, std::string& error);

@@ -4,8 +4,12 @@
 
 #include <zip.h>
 
+#include <memory>
 #include <vector>
 
+#include "samapi/import/byte_source.h"
+#include "samapi/import/canadian_list.h"
+#include "samapi/import/uls_layout.h"
 #include "samapi/import/zip_index_state.h"
 
 namespace samapi::refresh {
@@ -32,22 +36,33 @@ std::string check_archive_integrity(const std::string& path) {
     return text;
   }
   std::string problem;
-  std::vector<char> buffer(1 << 16);
   zip_int64_t members = zip_get_num_entries(archive, 0);
   for (zip_int64_t index = 0; index < members && problem.empty(); ++index) {
-    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(index), 0);
-    zip_file_t* member = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-    zip_int64_t got = member == nullptr ? -1 : 0;
-    while (got >= 0 && (got = zip_fread(member, buffer.data(), buffer.size())) > 0) {
-    }
-    if (got < 0) {
-      problem = file_name(path) + ": " + (name != nullptr ? name : "a member") + " fails its integrity check (" +
-                zip_problem(member != nullptr ? zip_file_get_error(member) : zip_get_error(archive)) + ")";
-    }
-    if (member != nullptr) zip_fclose(member);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+      problem = file_name(path) + ": member " + std::to_string(index + 1) + " has no readable header (" +
+                zip_problem(zip_get_error(archive)) + ")";
   }
   zip_discard(archive);
-  return problem;
+  if (!problem.empty()) return problem;
+
+  std::string error;
+  std::unique_ptr<import::SourceFiles> files = import::open_source_files(path, error);
+  if (!files) return error;
+  std::vector<char> buffer(1 << 16);
+  for (const char* name : {import::hd_layout().file_name, import::am_layout().file_name,
+                           import::en_layout().file_name, import::CANADIAN_MEMBER}) {
+    if (!files->holds(name)) continue;
+    std::unique_ptr<import::ByteSource> member = files->open(name);
+    if (!member) return file_name(path) + ": " + name + " cannot be unpacked";
+    while (member->read(buffer.data(), buffer.size()) > 0) {
+    }
+    if (!member->refusal().empty()) return file_name(path) + ": " + name + " " + member->refusal();
+    if (member->failed())
+      return file_name(path) + ": " + name + " fails its integrity check (" + member->read_error() + ")";
+  }
+  return "";
 }
 
 std::string check_records_kept(const ReleaseFacts& stage, const std::optional<ReleaseFacts>& live, int min_percent) {

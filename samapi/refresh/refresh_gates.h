@@ -9,8 +9,11 @@
 
 namespace samapi::refresh {
 
-// Reads every member of a zip archive to its end, so that libzip checks each one's CRC
-// and the archive's own structure.
+// Checks the structure of a zip archive and the header of every member, and reads the
+// members the import reads (HD.dat, AM.dat, EN.dat, amateur_delim.txt) to their ends
+// within the import's bounds, so that libzip checks their CRCs. Other members are not
+// unpacked: nothing reads them, and a member of many gigabytes would hold the refresh
+// for minutes.
 std::string check_archive_integrity(const std::string& path);
 
 // The staged release must keep at least min_percent of the live release's records.

@@ -30,6 +30,43 @@ with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
 PY
 }
 
+# write_zip TARGET NAME=FILE[+MIB[!]] ...: a zip archive of the files under those names,
+# each followed by MIB MiB of zero bytes (deflated block by block, so that a gigabyte
+# costs nothing to make) and, with !, a CRC that does not match.
+write_zip() {
+  python3 - "$@" << 'PY'
+import struct, sys, zlib
+target, members = sys.argv[1], sys.argv[2:]
+mib = 1 << 20
+local, central = b"", b""
+for member in members:
+    name, source = member.split("=", 1)
+    source, _, padding = source.partition("+")
+    bad_crc = padding.endswith("!")
+    zeros = int(padding.rstrip("!") or 0)
+    content = open(source, "rb").read() if source else b""
+    packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+    data = packer.compress(content) + packer.flush(zlib.Z_FULL_FLUSH)
+    crc = zlib.crc32(content)
+    if zeros:
+        # After a full flush the packer starts afresh, so each further MiB packs alike.
+        block = packer.compress(bytes(mib)) + packer.flush(zlib.Z_FULL_FLUSH)
+        data += block * zeros
+        for _ in range(zeros if not bad_crc else 0):
+            crc = zlib.crc32(bytes(mib), crc)
+    data += packer.flush()
+    if bad_crc:
+        crc ^= 0x5A5A5A5A
+    size = len(content) + zeros * mib
+    fields = struct.pack("<HHHHHIIIHH", 20, 0, 8, 0, 0x21, crc, len(data), size, len(name), 0)
+    central += b"PK\x01\x02" + struct.pack("<H", 20) + fields + struct.pack("<HHHII", 0, 0, 0, 0, len(local))
+    central += name.encode()
+    local += b"PK\x03\x04" + fields + name.encode() + data
+end = struct.pack("<HHHHIIH", 0, 0, len(members), len(members), len(central), len(local), 0)
+open(target, "wb").write(local + central + b"PK\x05\x06" + end)
+PY
+}
+
 # The weekly of w0 with its first licence's last action on 12/31/2099.
 rezip "$work/gen/w0" "$work/future.zip" '[b"|".join(f[:43] + [b"12/31/2099"] + f[44:]) if i == 0 else b"|".join(f) for i, f in enumerate(r.split(b"|") for r in rows)]'
 
@@ -69,5 +106,20 @@ refresh 0 --settings "$settings"
 expect_in "$work/refresh.err" "current: nothing newer than the live release"
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]
 grep -q "later than today" "$work/status.txt" && fail "an honest release is reported later than today"
+
+# --- the check of a download reads the members the import reads, within its bounds
+# (an EN.dat of 64 MiB of zeros packed at 1000 to 1 is refused), and unpacks no other
+# member: a gigabyte README.txt whose CRC would not match is passed over unread
+w1=$work/gen/w1
+write_zip "$work/bomb.zip" "HD.dat=$w1/HD.dat" "AM.dat=$w1/AM.dat" "EN.dat=$w1/EN.dat+64"
+write_zip "$work/readme.zip" "HD.dat=$w1/HD.dat" "AM.dat=$w1/AM.dat" "EN.dat=$w1/EN.dat" "README.txt=+1024!"
+cp "$work/bomb.zip" "$srv/l_amat.zip"
+refresh 1 --settings "$settings"
+expect_in "$work/refresh.err" "refused: l_amat.zip: EN.dat refused: more than "
+expect_in "$work/refresh.err" "a compression ratio above 100 to 1"
+[ "$(stamp)" = "ULS 2025-12-14" ] || fail "the weekly with a bomb in EN.dat gave \"$(stamp)\""
+cp "$work/readme.zip" "$srv/l_amat.zip"
+refresh 0 --settings "$settings"
+[ "$(stamp)" = "ULS 2025-12-21" ] || fail "the weekly with a large README.txt gave \"$(stamp)\""
 
 echo "refresh guards passed"
