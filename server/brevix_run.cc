@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/pinned_directory.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/bbs_init_file.h"
 #include "server/dialogue_state.h"
 #include "server/dialogue_state_machine.h"
@@ -41,7 +41,7 @@ constexpr std::int16_t LAST_TURN = 50;
 int samapi_version() {
   require_samapi();
   std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
-  if (common::samapi_call(common::make_version_request(), reply, sizeof reply) != 0) return 0;
+  if (samapi::samapi_call(common::make_version_request(), reply, sizeof reply) != 0) return 0;
   return common::decode_reply_version(reply);
 }
 

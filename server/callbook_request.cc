@@ -7,7 +7,7 @@ namespace server {
 
 std::uint8_t callbook_request(const common::SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size) {
   require_samapi();
-  return common::samapi_call(request, reply, reply_size);
+  return samapi::samapi_call(request, reply, reply_size);
 }
 
 std::uint8_t callbook_request_or_fail(const common::SamapiRequest& request, std::uint8_t* reply,

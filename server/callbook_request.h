@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/samapi_client.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 #include "server/callsign_query.h"
 
 #include "common/callbook_record.h"
-#include "common/samapi_client.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/callbook_request.h"
 #include "server/message_catalogue.h"
 #include "server/station_display.h"

@@ -4,8 +4,8 @@
 
 #include "common/callbook_record.h"
 #include "common/name_compare.h"
-#include "common/samapi_client.h"
 #include "platform/console.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/callbook_request.h"
 #include "server/message_catalogue.h"
 #include "server/run_failure.h"

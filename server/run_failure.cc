@@ -2,9 +2,9 @@
 // without, and a failure of the callbook interface.
 #include "server/run_failure.h"
 
-#include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/exit_codes.h"
 #include "server/message_catalogue.h"
 #include "server/message_file.h"
@@ -36,12 +36,12 @@ void report_samapi_failure(int status) {
     platform::console_write(FIXED_SAMAPI_FAILED);
     platform::console_write(FIXED_FAILURE_TAIL);
   }
-  if (!common::samapi_present()) platform::console_write("SAMAPI not loaded\n");
+  if (!samapi::samapi_present()) platform::console_write("SAMAPI not loaded\n");
   platform::end_run(EXIT_TO_BBS);
 }
 
 void require_samapi() {
-  if (!common::samapi_present()) report_samapi_failure(-1);
+  if (!samapi::samapi_present()) report_samapi_failure(-1);
 }
 
 }  // namespace server

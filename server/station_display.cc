@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/date_file_format.h"
-#include "common/samapi_client.h"
 #include "platform/console.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/callbook_request.h"
 #include "server/home_bbs.h"
 #include "server/message_catalogue.h"

@@ -3,10 +3,10 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "common/zip_index_format.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/callbook_request.h"
 #include "server/server_config.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace zipindex {
 
@@ -14,7 +14,7 @@ namespace {
 
 std::int32_t callbook_record_count() {
   std::uint8_t reply[common::SAMAPI_SHORT_REPLY_SIZE];
-  common::samapi_call(common::make_record_count_request(), reply, sizeof reply);
+  samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply);
   return common::load_i32(reply + common::REPLY_DATA_OFFSET);
 }
 
@@ -28,7 +28,7 @@ void distribute_records(ZipBucketBlock& block) {
   platform::console_printf("%2d %% Complete\r", percent);
   for (std::int32_t record_number = 0; record_number < count; ++record_number) {
     std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
-    const std::uint8_t status = common::samapi_call(
+    const std::uint8_t status = samapi::samapi_call(
         common::make_get_record_request(common::SELECTOR_KORVEL_RECORD, record_number), reply, sizeof reply);
     if (status >= common::REPLY_STATUS_REFUSED) {
       platform::console_write("\n\nBig error!! Goodnight Irene.\n\n");

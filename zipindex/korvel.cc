@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "common/samapi_client.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/help_request.h"
 #include "platform/pinned_directory.h"
 #include "platform/run_end.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "zipindex/distribute_records.h"
 #include "zipindex/index_file.h"
 #include "zipindex/sam_stamp.h"
@@ -49,7 +49,7 @@ int run(int argc, char** argv) {
     platform::console_write("\n\nNot enough memory\n\n");
     platform::end_run(1);
   }
-  if (!common::samapi_present()) {
+  if (!samapi::samapi_present()) {
     platform::console_write("\n\nSAMAPI not loaded\n\n");
     platform::end_run(0);
   }

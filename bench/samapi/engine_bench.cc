@@ -14,9 +14,9 @@
 
 #include "bench/support/synthetic_stations.h"
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/engine/engine.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace {
 

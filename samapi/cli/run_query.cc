@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "common/decimal.h"
-#include "common/samapi_client.h"
 #include "platform/console.h"
 #include "samapi/cli/id_option.h"
 #include "samapi/cli/record_printout.h"
 #include "samapi/commands.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace samapi {
 
@@ -50,13 +50,13 @@ int run_query(const Arguments& args) {
     platform::error_write(QUERY_USAGE);
     return EXIT_FAILURE_OR_USAGE;
   }
-  if (!common::samapi_present()) {
-    platform::error_printf("samapi: no callbook answers under id %u\n", common::samapi_multiplex_id());
+  if (!samapi::samapi_present()) {
+    platform::error_printf("samapi: no callbook answers under id %u\n", samapi::samapi_multiplex_id());
     return EXIT_FAILURE_OR_USAGE;
   }
   std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE] = {};
   if (request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_ZIP_LOOKUP) {
-    const std::uint8_t status = common::samapi_call(*request, reply, common::SAMAPI_ZIP_REPLY_SIZE);
+    const std::uint8_t status = samapi::samapi_call(*request, reply, common::SAMAPI_ZIP_REPLY_SIZE);
     print_status(status);
     if (status == 0) {
       char text[32] = {};
@@ -65,7 +65,7 @@ int run_query(const Arguments& args) {
     }
     return exit_code_for(status);
   }
-  const std::uint8_t status = common::samapi_call(*request, reply, sizeof reply);
+  const std::uint8_t status = samapi::samapi_call(*request, reply, sizeof reply);
   print_status(status);
   const bool carries_entry =
       status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/samapi_client.h"
 #include "common/version_stamp.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -25,6 +24,7 @@
 #include "samapi/import/uls_reader.h"
 #include "samapi/import/zip_index_state.h"
 #include "samapi/multiplex/multiplex.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "samapi/refresh/refresh_outcome.h"
 #include "samapi/refresh/refresh_settings.h"
 #include "samapi/refresh/release_facts.h"
@@ -58,9 +58,10 @@ std::int64_t today() {
 // lock on the one it builds, and a lookup turn or the remover on a replaced release.
 std::vector<std::string> leftover_builds(const std::string& directory) {
   std::vector<std::string> leftovers;
-  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling); });
-  return leftovers;
-}
+  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling);
+});
+return leftovers;
+}  // namespace
 
 // Prints the callbook's line and its problems; the number of problems.
 int report_callbook(std::uint16_t id, const std::string& directory, const refresh::RefreshSettings& settings) {
@@ -107,7 +108,7 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
   return problems;
 }
 
-}  // namespace
+}  // namespace samapi
 
 int run_status(const Arguments& args) {
   std::string settings_path = refresh::DEFAULT_SETTINGS_PATH;

@@ -14,7 +14,7 @@
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
-#include "common/samapi_client.h"
+#include "common/samapi_request.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"

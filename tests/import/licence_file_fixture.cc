@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "samapi/engine/engine.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace import_test {
 

@@ -11,9 +11,9 @@
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "samapi/engine/engine.h"
 #include "samapi/engine/sqlite_handle.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 
@@ -31,7 +31,7 @@ struct Answer {
 
 Answer ask(const common::SamapiRequest& request) {
   Answer answer{};
-  answer.status = common::samapi_call(request, answer.bytes, sizeof answer.bytes);
+  answer.status = samapi::samapi_call(request, answer.bytes, sizeof answer.bytes);
   answer.record = common::decode_callbook_record(answer.bytes + 4);
   return answer;
 }
@@ -48,7 +48,7 @@ class EngineRequests : public ::testing::Test {
   void SetUp() override {
     unsetenv("SAMAPI");
     fixture_ = test_support::make_fixture_callbook(scratch_, "sam", small_callbook());
-    ASSERT_TRUE(common::samapi_present());
+    ASSERT_TRUE(samapi::samapi_present());
   }
   test_support::ScratchDir scratch_;
   test_support::FixtureCallbook fixture_;
@@ -56,9 +56,9 @@ class EngineRequests : public ::testing::Test {
 
 TEST_F(EngineRequests, VersionAndRecordCount) {
   std::uint8_t reply[8] = {};
-  EXPECT_EQ(common::samapi_call(common::make_version_request(), reply, sizeof reply), 0);
+  EXPECT_EQ(samapi::samapi_call(common::make_version_request(), reply, sizeof reply), 0);
   EXPECT_EQ(common::load_u16(reply + 4), 100);
-  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
+  EXPECT_EQ(samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
   EXPECT_EQ(common::load_i32(reply + 4), 5);
 }
 
@@ -144,11 +144,11 @@ TEST_F(EngineRequests, FindNameMatchesOrGivesTheNearestEntry) {
 
 TEST_F(EngineRequests, ZipLookupKnowsTheMostCommonCityOfEachZip) {
   std::uint8_t reply[common::SAMAPI_ZIP_REPLY_SIZE];
-  ASSERT_EQ(common::samapi_call(common::make_zip_lookup_request("02134"), reply, sizeof reply), 0);
+  ASSERT_EQ(samapi::samapi_call(common::make_zip_lookup_request("02134"), reply, sizeof reply), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(reply + 4), "BOSTON, MA");
-  EXPECT_EQ(common::samapi_call(common::make_zip_lookup_request("99999"), reply, sizeof reply), 2);
-  EXPECT_EQ(common::samapi_call(common::make_zip_lookup_request("0213"), reply, sizeof reply), 2);
-  EXPECT_EQ(common::samapi_call(common::make_zip_lookup_request("ABCDE"), reply, sizeof reply), 2);
+  EXPECT_EQ(samapi::samapi_call(common::make_zip_lookup_request("99999"), reply, sizeof reply), 2);
+  EXPECT_EQ(samapi::samapi_call(common::make_zip_lookup_request("0213"), reply, sizeof reply), 2);
+  EXPECT_EQ(samapi::samapi_call(common::make_zip_lookup_request("ABCDE"), reply, sizeof reply), 2);
 }
 
 TEST_F(EngineRequests, UnknownCodesAndShortRequestsAreRefused) {
@@ -156,7 +156,7 @@ TEST_F(EngineRequests, UnknownCodesAndShortRequestsAreRefused) {
     common::SamapiRequest request;
     request.bytes[0] = code;
     std::uint8_t reply[8] = {};
-    EXPECT_GE(common::samapi_call(request, reply, sizeof reply), 2) << int(code);
+    EXPECT_GE(samapi::samapi_call(request, reply, sizeof reply), 2) << int(code);
   }
   std::unique_ptr<samapi::Engine> engine = samapi::Engine::open(fixture_.sam_directory);
   ASSERT_TRUE(engine);
@@ -252,7 +252,7 @@ TEST(EngineNameSearch, FullNameIsFoundUnderALaterSuffixedLastName) {
       scratch, "sam",
       {station("K1A", "SMITH", "ZED", "", "02134"), station("K1B", "SMITH JR", "JOHN", "", "02134"),
        station("K1C", "SMITH SR", "ANN", "", "02134"), station("K1D", "SMITHE", "JOHN", "", "02134")});
-  ASSERT_TRUE(common::samapi_present());
+  ASSERT_TRUE(samapi::samapi_present());
   Answer answer = ask(common::make_find_name_request(124, "SMITH", "JOHN"));
   EXPECT_EQ(answer.status, 0);
   EXPECT_STREQ(answer.record.callsign, "K1B");
@@ -268,9 +268,9 @@ TEST(EngineWriter, ALaterEntryReplacesAnEarlierOneOfTheSameCallsign) {
       scratch, "sam",
       {station("K1A", "OLD", "NAME", "", "02134"), station("K1B", "OTHER", "ONE", "", "02134"),
        station("k1a", "New", "Name", "", "02134")});
-  ASSERT_TRUE(common::samapi_present());
+  ASSERT_TRUE(samapi::samapi_present());
   std::uint8_t reply[8];
-  common::samapi_call(common::make_record_count_request(), reply, sizeof reply);
+  samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply);
   EXPECT_EQ(common::load_i32(reply + 4), 2);
   EXPECT_STREQ(ask(common::make_find_call_request("K1A")).record.last_name, "NEW");
 }
@@ -279,7 +279,7 @@ TEST(EngineWriter, AnEmptyCallbookAnswersNameFindsWithAZeroedEntry) {
   unsetenv("SAMAPI");
   test_support::ScratchDir scratch;
   test_support::make_fixture_callbook(scratch, "sam", {});
-  ASSERT_TRUE(common::samapi_present());
+  ASSERT_TRUE(samapi::samapi_present());
   Answer answer = ask(common::make_find_name_request(126, "SMITH", ""));
   EXPECT_EQ(answer.status, 1);
   EXPECT_TRUE(all_zero(answer.bytes + 1, sizeof answer.bytes - 1));

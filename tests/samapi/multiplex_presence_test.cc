@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "common/le_bytes.h"
-#include "common/samapi_client.h"
 #include "samapi/engine/registry.h"
 #include "samapi/multiplex/multiplex.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "tests/samapi/station_fixtures.h"
 #include "tests/support/fixture_callbook.h"
 
@@ -19,10 +19,10 @@ TEST(MultiplexId, SamapiVariableChoosesTheIdWithinOneTo254) {
   } cases[] = {{"0", 0x99}, {"1", 1}, {"254", 254}, {"255", 0x99}, {"abc", 0x99}, {" 77", 77}, {"-3", 0x99}};
   for (const Case& c : cases) {
     setenv("SAMAPI", c.value, 1);
-    EXPECT_EQ(common::samapi_multiplex_id(), c.id) << c.value;
+    EXPECT_EQ(samapi::samapi_multiplex_id(), c.id) << c.value;
   }
   unsetenv("SAMAPI");
-  EXPECT_EQ(common::samapi_multiplex_id(), 0x99);
+  EXPECT_EQ(samapi::samapi_multiplex_id(), 0x99);
 }
 
 TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
@@ -32,10 +32,10 @@ TEST(MultiplexPresence, OnlyARegisteredCallbookThatOpensIsPresent) {
       test_support::make_fixture_callbook(scratch, "sam", samapi_tests::small_callbook(), "TEST 2026-12-20\r\n", 12);
   EXPECT_TRUE(samapi::multiplex_presence(12));
   EXPECT_FALSE(samapi::multiplex_presence(13));
-  EXPECT_FALSE(common::samapi_present());
+  EXPECT_FALSE(samapi::samapi_present());
 
   setenv("SAMAPI", "12", 1);
-  EXPECT_TRUE(common::samapi_present());
+  EXPECT_TRUE(samapi::samapi_present());
   unsetenv("SAMAPI");
 
   std::uint8_t reply[8] = {};
@@ -51,17 +51,17 @@ TEST(MultiplexPresence, RequestsGoToTheIdOfTheLatestPresenceTest) {
   test_support::make_fixture_callbook(scratch, "sam", samapi_tests::small_callbook(), "TEST 2026-12-20\r\n", 31);
   std::uint8_t reply[8] = {};
   setenv("SAMAPI", "31", 1);
-  ASSERT_TRUE(common::samapi_present());
+  ASSERT_TRUE(samapi::samapi_present());
   unsetenv("SAMAPI");
-  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
+  EXPECT_EQ(samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
   EXPECT_EQ(common::load_i32(reply + 4), 5);
 
-  EXPECT_FALSE(common::samapi_present());  // nothing under the default id
-  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
+  EXPECT_FALSE(samapi::samapi_present());  // nothing under the default id
+  EXPECT_EQ(samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
   setenv("SAMAPI", "31", 1);
-  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
-  EXPECT_TRUE(common::samapi_present());
-  EXPECT_EQ(common::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
+  EXPECT_EQ(samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply), 255);
+  EXPECT_TRUE(samapi::samapi_present());
+  EXPECT_EQ(samapi::samapi_call(common::make_record_count_request(), reply, sizeof reply), 0);
   unsetenv("SAMAPI");
 }
 

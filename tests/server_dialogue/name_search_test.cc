@@ -7,7 +7,7 @@
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
-#include "common/samapi_client.h"
+#include "samapi/multiplex/samapi_client.h"
 #include "server/name_search.h"
 #include "tests/server_dialogue/dialogue_fixture.h"
 

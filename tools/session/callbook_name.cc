@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/callbook_record.h"
-#include "common/samapi_client.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace session {
 
@@ -16,9 +16,9 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 }  // namespace
 
 std::string callbook_first_name(const std::string& base_callsign) {
-  if (!common::samapi_present()) return "";
+  if (!samapi::samapi_present()) return "";
   std::uint8_t reply[common::SAMAPI_RECORD_REPLY_SIZE];
-  if (common::samapi_call(common::make_find_call_request(base_callsign.c_str()), reply, sizeof reply) != 0) return "";
+  if (samapi::samapi_call(common::make_find_call_request(base_callsign.c_str()), reply, sizeof reply) != 0) return "";
   common::CallbookRecord record = common::decode_reply_record(reply);
   std::string callsign = record.callsign;
   while (!callsign.empty() && callsign.front() == ' ') callsign.erase(0, 1);

@@ -1,5 +1,5 @@
 // The multiplex call of the callbook interface client.
-#include "common/samapi_client.h"
+#include "samapi/multiplex/samapi_client.h"
 
 #include <cstring>
 #include <optional>
@@ -8,14 +8,14 @@
 #include "platform/environment.h"
 #include "samapi/multiplex/multiplex.h"
 
-namespace common {
+namespace samapi {
 
 std::uint16_t samapi_multiplex_id() {
   auto value = platform::get_environment("SAMAPI");
-  if (!value) return SAMAPI_DEFAULT_ID;
-  std::int32_t id = read_decimal(*value);
-  if (is_multiplex_id(id)) return static_cast<std::uint16_t>(id);
-  return SAMAPI_DEFAULT_ID;
+  if (!value) return common::SAMAPI_DEFAULT_ID;
+  std::int32_t id = common::read_decimal(*value);
+  if (common::is_multiplex_id(id)) return static_cast<std::uint16_t>(id);
+  return common::SAMAPI_DEFAULT_ID;
 }
 
 namespace {
@@ -31,14 +31,14 @@ std::optional<std::uint16_t>& request_id() {
 
 bool samapi_present() {
   request_id() = samapi_multiplex_id();
-  return samapi::multiplex_presence(*request_id());
+  return multiplex_presence(*request_id());
 }
 
-std::uint8_t samapi_call(const SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size) {
+std::uint8_t samapi_call(const common::SamapiRequest& request, std::uint8_t* reply, std::size_t reply_size) {
   std::memset(reply, 0, reply_size);
   if (!request_id()) request_id() = samapi_multiplex_id();
-  samapi::multiplex_request(*request_id(), request.bytes.data(), request.bytes.size(), reply, reply_size);
+  multiplex_request(*request_id(), request.bytes.data(), request.bytes.size(), reply, reply_size);
   return reply[0];
 }
 
-}  // namespace common
+}  // namespace samapi
