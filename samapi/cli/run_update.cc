@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "samapi/commands.h"
 #include "samapi/import/byte_source.h"
+#include "samapi/import/carried_store.h"
 #include "samapi/import/release_build.h"
 #include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
@@ -57,11 +58,11 @@ int run_update(const Arguments& args) {
   std::string target = stage.empty() ? directory : stage;
   import::FreshRelease fresh(target);
   if (!fresh.create(error)) return fail(error);
-  std::unique_ptr<import::LicenceStore> store = import::LicenceStore::create(fresh.store_path(), error);
-  if (!store) return fail(error);
   import::ReleaseFacts facts;
-  if (!store->copy_release(directory + "/" + import::LICENCE_STORE_NAME, facts, error))
-    return fail(directory + " holds no release made by samapi import (" + error + ")");
+  std::unique_ptr<import::LicenceStore> store;
+  if (import::carry_store(directory + "/" + import::LICENCE_STORE_NAME, fresh.store_path(), error))
+    store = import::LicenceStore::update_in_place(fresh.store_path(), facts, error);
+  if (!store) return fail(directory + " holds no release made by samapi import (" + error + ")");
   std::int32_t release_date = facts.weekly_date;
   for (const import::AppliedDaily& applied : facts.dailies) release_date = std::max(release_date, applied.action_date);
 

@@ -1,7 +1,9 @@
-// One transaction over the whole build; the file is written once into a fresh release
-// directory and never changed afterwards. The page caches are sized so that the store,
-// the staging tables and the sorts of a build stay well inside a small machine's
-// memory whatever the number of licences: what does not fit goes to disk.
+// An import writes the store once into its fresh release directory, in one transaction
+// without a journal. An update changes a store carried over from the release before
+// (see carried_store.h) in one transaction whose pages all go to the new release's
+// write-ahead log. The page caches are sized so that the store, the staging tables and
+// the sorts of a build stay well inside a small machine's memory whatever the number of
+// licences: what does not fit goes to disk.
 #include "samapi/import/licence_store.h"
 
 #include <sqlite3.h>
@@ -31,12 +33,19 @@ constexpr const char* STAGING =
     " expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL, callsign TEXT NOT NULL, station TEXT NOT NULL);"
     "CREATE TEMP TABLE incomplete(usi INTEGER PRIMARY KEY);";
 
-// 8 MiB of pages for the store itself (written in USI order, so it needs few pages at a
-// time) and 16 MiB for the staging tables, whose lookups go by USI too. Sorts run in
-// this thread: each helper thread would hold a sort buffer of its own.
-constexpr const char* SETTINGS =
-    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
-    "PRAGMA cache_size=-8192; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
+// 2 MiB of pages for the store itself (written in USI order, so it needs few pages at a
+// time) and 2 MiB for the staging tables, whose lookups go by USI too; more buys no
+// speed but costs the memory of a small machine. Sorts run in this thread: each helper
+// thread would hold a sort buffer of its own.
+constexpr const char* CACHE_SETTINGS =
+    "PRAGMA temp_store=FILE; PRAGMA cache_size=-2048; PRAGMA temp.cache_size=-2048; PRAGMA temp.journal_mode=OFF;"
+    " PRAGMA threads=0;";
+constexpr const char* NEW_STORE_SETTINGS =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;";
+// The lock held alone from the first access on keeps the log's index in memory (no -shm
+// file); the log is synced with the rest of the new release before it is swapped in.
+constexpr const char* CARRIED_STORE_SETTINGS =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=OFF;";
 
 enum Query {
   INSERT_HEADER,
@@ -75,6 +84,8 @@ const char* const QUERIES[QUERY_COUNT] = {
     "INSERT OR REPLACE INTO main.applied_daily VALUES(?1, ?2)",
 };
 
+const std::map<std::string, std::string> NO_ZIP_INFORMATION;
+
 bool bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
   return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
@@ -92,6 +103,30 @@ bool step_done(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+// The facts, the dailies applied and the zip information of a store.
+bool read_facts(sqlite3* database, ReleaseFacts& facts, std::map<std::string, std::string>& zip_information) {
+  Statement facts_query = prepare(database, "SELECT key, value FROM main.release");
+  Statement dailies = prepare(database, "SELECT action_date, file FROM main.applied_daily ORDER BY action_date");
+  Statement zips = prepare(database, "SELECT zip, text FROM main.zip_information");
+  if (!facts_query || !dailies || !zips) return false;
+  facts = ReleaseFacts{};
+  int rc;
+  while ((rc = sqlite3_step(facts_query.get())) == SQLITE_ROW) {
+    std::string key = column_text(facts_query.get(), 0);
+    std::string value = column_text(facts_query.get(), 1);
+    if (key == "weekly_date") facts.weekly_date = std::atoi(value.c_str());
+    else if (key == "include_inactive") facts.include_inactive = value == "1";
+    else if (key == "stamp") facts.stamp = value;
+  }
+  if (rc != SQLITE_DONE) return false;
+  while ((rc = sqlite3_step(dailies.get())) == SQLITE_ROW)
+    facts.dailies.push_back({sqlite3_column_int(dailies.get(), 0), column_text(dailies.get(), 1)});
+  if (rc != SQLITE_DONE) return false;
+  while ((rc = sqlite3_step(zips.get())) == SQLITE_ROW)
+    zip_information[column_text(zips.get(), 0)] = column_text(zips.get(), 1);
+  return rc == SQLITE_DONE;
 }
 
 bool host_path(const std::string& path, std::string& host, std::string& error) {
@@ -114,14 +149,41 @@ LicenceStore::~LicenceStore() {
 }
 
 std::unique_ptr<LicenceStore> LicenceStore::create(const std::string& path, std::string& error) {
+  return open(path, false, error);
+}
+
+std::unique_ptr<LicenceStore> LicenceStore::update_in_place(const std::string& path, ReleaseFacts& facts,
+                                                            std::string& error) {
+  std::unique_ptr<LicenceStore> store = open(path, true, error);
+  if (!store) return nullptr;
+  if (!read_facts(store->database_, facts, store->zip_information_)) {
+    error = path + ": not a licence store of a release";
+    return nullptr;
+  }
+  const std::optional<std::int64_t> canadian =
+      single_integer(store->database_, "SELECT count(*) FROM main.canadian_station");
+  if (!canadian) {
+    error = store->failure();
+    return nullptr;
+  }
+  store->canadian_count_ = *canadian;
+  return store;
+}
+
+std::unique_ptr<LicenceStore> LicenceStore::open(const std::string& path, bool carried, std::string& error) {
   std::string host;
   if (!path.empty() && !host_path(path, host, error)) return nullptr;
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(host.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (carried ? 0 : SQLITE_OPEN_CREATE);
+  const int rc = sqlite3_open_v2(host.c_str(), &raw, flags, nullptr);
   std::unique_ptr<LicenceStore> store(new LicenceStore(raw, path.empty() ? "licence store" : path));
-  if (rc != SQLITE_OK || !store->execute(SETTINGS) || !store->execute(SCHEMA) || !store->execute(STAGING) ||
-      !store->execute("BEGIN;")) {
+  store->carried_ = carried;
+  // The file is shared with the release it was carried over from: a checkpoint at the
+  // close would write this update into that release's store.
+  if (rc != SQLITE_OK ||
+      (carried && sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) ||
+      !store->execute(carried ? CARRIED_STORE_SETTINGS : NEW_STORE_SETTINGS) || !store->execute(CACHE_SETTINGS) ||
+      (!carried && !store->execute(SCHEMA)) || !store->execute(STAGING) || !store->execute("BEGIN;")) {
     error = store->failure();
     return nullptr;
   }
@@ -145,55 +207,6 @@ sqlite3_stmt* LicenceStore::statement(int which) { return statements_[static_cas
 std::string LicenceStore::failure() const { return path_ + ": " + sqlite3_errmsg(database_); }
 
 void LicenceStore::release_memory() { sqlite3_db_release_memory(database_); }
-
-bool LicenceStore::copy_release(const std::string& path, ReleaseFacts& facts, std::string& error) {
-  std::string host;
-  if (!host_path(path, host, error)) return false;
-  Statement attach = prepare(database_, "ATTACH DATABASE ?1 AS old");
-  if (!attach || !bind_text(attach.get(), 1, read_only_uri(host)) || !step_done(attach.get())) {
-    error = path + ": " + sqlite3_errmsg(database_);
-    return false;
-  }
-  Statement facts_query = prepare(database_, "SELECT key, value FROM old.release");
-  Statement dailies = prepare(database_, "SELECT action_date, file FROM old.applied_daily ORDER BY action_date");
-  if (!facts_query || !dailies ||
-      !execute("INSERT INTO main.uls_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign,"
-               " station FROM old.uls_licence ORDER BY usi;"
-               "INSERT INTO main.canadian_station SELECT callsign, station FROM old.canadian_station"
-               " ORDER BY callsign;")) {
-    error = path + ": not a licence store of a release";
-    return false;
-  }
-  facts = ReleaseFacts{};
-  while (sqlite3_step(facts_query.get()) == SQLITE_ROW) {
-    std::string key = column_text(facts_query.get(), 0);
-    std::string value = column_text(facts_query.get(), 1);
-    if (key == "weekly_date") facts.weekly_date = std::atoi(value.c_str());
-    else if (key == "include_inactive") facts.include_inactive = value == "1";
-    else if (key == "stamp") facts.stamp = value;
-  }
-  while (sqlite3_step(dailies.get()) == SQLITE_ROW)
-    facts.dailies.push_back({sqlite3_column_int(dailies.get(), 0), column_text(dailies.get(), 1)});
-  Statement zips = prepare(database_, "SELECT zip, text FROM old.zip_information");
-  if (!zips) {
-    error = path + ": not a licence store of a release";
-    return false;
-  }
-  while (sqlite3_step(zips.get()) == SQLITE_ROW)
-    zip_information_[column_text(zips.get(), 0)] = column_text(zips.get(), 1);
-  facts_query.reset();
-  dailies.reset();
-  zips.reset();
-  // The old store stays attached (read-only) until this one is closed: a database
-  // cannot be detached inside the build's transaction.
-  const std::optional<std::int64_t> canadian = single_integer(database_, "SELECT count(*) FROM main.canadian_station");
-  if (!canadian) {
-    error = path + ": " + sqlite3_errmsg(database_);
-    return false;
-  }
-  canadian_count_ = *canadian;
-  return true;
-}
 
 bool LicenceStore::start_set(bool daily) {
   daily_ = daily;
@@ -362,13 +375,14 @@ bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>&
 
 bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   Statement zip = prepare(database_, "INSERT OR REPLACE INTO main.zip_information VALUES(?,?)");
-  Statement release = prepare(database_, "INSERT INTO main.release VALUES(?,?)");
+  Statement release = prepare(database_, "INSERT OR REPLACE INTO main.release VALUES(?,?)");
   auto failed = [&] {
     error = failure();
     return false;
   };
   if (!zip || !release) return failed();
-  for (const auto& [code, text] : zip_information_) {
+  // An update takes the zip information over unchanged, and leaves its rows alone.
+  for (const auto& [code, text] : carried_ ? NO_ZIP_INFORMATION : zip_information_) {
     bind_text(zip.get(), 1, code);
     bind_text(zip.get(), 2, text);
     if (!step_done(zip.get())) return failed();

@@ -87,9 +87,10 @@ class LicenceStore {
   LicenceStore(const LicenceStore&) = delete;
   LicenceStore& operator=(const LicenceStore&) = delete;
 
-  // Copies the licences, Canadian stations, zip information and history of an
-  // earlier release's store into this one; its facts come back.
-  bool copy_release(const std::string& path, ReleaseFacts& facts, std::string& error);
+  // The store at path, carried over from the release an update starts from (see
+  // carried_store.h), opened to be changed in place; its facts come back.
+  static std::unique_ptr<LicenceStore> update_in_place(const std::string& path, ReleaseFacts& facts,
+                                                       std::string& error);
 
   // Stages one set of ULS files: a weekly's licensee rows go straight to the kept
   // licences; a daily's wait for apply_set.
@@ -129,6 +130,7 @@ class LicenceStore {
 
  private:
   explicit LicenceStore(sqlite3* database, std::string path);
+  static std::unique_ptr<LicenceStore> open(const std::string& path, bool carried, std::string& error);
   bool execute(const char* sql);
   // Steps the query through, each row to row; false with a message when it fails.
   bool each_row(const char* sql, const std::function<void(sqlite3_stmt*)>& row, std::string& error);
@@ -138,6 +140,7 @@ class LicenceStore {
   std::string path_;
   std::vector<sqlite3_stmt*> statements_;
   std::map<std::string, std::string> zip_information_;
+  bool carried_ = false;
   bool daily_ = false;
   std::int64_t weekly_headers_ = 0;    // kept licences of the weekly sets
   std::int64_t weekly_licensees_ = 0;  // of them, those with their licensee row

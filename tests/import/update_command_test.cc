@@ -1,6 +1,8 @@
 // samapi update as a black box: dailies applied to an imported release must give the
 // callbook that the equivalent weekly gives, and a daily is never applied twice.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -52,6 +54,34 @@ bool same_records(const std::vector<common::CallbookRecord>& a, const std::vecto
     if (std::memcmp(x, y, sizeof x) != 0) return false;
   }
   return true;
+}
+
+// The first column of a query of a licence store, each row ended by ";", read without
+// changing the file.
+std::string store_rows(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+    while (sqlite3_step(query) == SQLITE_ROW)
+      rows += reinterpret_cast<const char*>(sqlite3_column_text(query, 0)) + std::string(";");
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// The stamp and the dailies a store records.
+std::string store_history(const std::string& path) {
+  return store_rows(path,
+                    "SELECT value FROM release WHERE key = 'stamp'"
+                    " UNION ALL SELECT file FROM (SELECT file FROM applied_daily ORDER BY action_date)");
+}
+
+ino_t file_number(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 class UpdateTest : public ::testing::Test {
@@ -139,6 +169,42 @@ TEST_F(UpdateTest, StagesAReleaseAndSwapsItIn) {
   EXPECT_EQ(scratch.read("OUT/samdb1.dat").substr(0, 18), "ULS 2026-12-20+1\r\n");
   EXPECT_EQ(scratch.read("OUT/TROQZIP.DAT"), "index");
   EXPECT_FALSE(scratch.exists("STAGE"));
+}
+
+// The staged release takes the store over as the same file, not a copy, and the store
+// of the release it came from still reads as that release's. While the stage shares
+// the file, an update of either one leaves the other's store as it was: the licences
+// lie on many pages, and each daily changes one at the other end of the file.
+TEST_F(UpdateTest, AStageTakesTheStoreOverWithoutChangingTheReleaseItCameFrom) {
+  std::vector<UlsLicenceRows> weekly;
+  for (int n = 1; n <= 3000; ++n) {
+    const std::string letters = {char('A' + n / 676 % 26), char('A' + n / 26 % 26), char('A' + n % 26)};
+    weekly.push_back(licence(std::to_string(n), "K2" + letters, "12/20/2026"));
+  }
+  UlsLicenceRows last = weekly.back(), first = weekly.front();
+  last.street = "9 NEW RD", last.last_action = "12/21/2026";
+  first.street = "1 NEW RD", first.last_action = "12/22/2026";
+  write_zip(scratch.at("big.zip"), uls_files(weekly));
+  write_zip(scratch.at("l_am_mon.zip"), uls_files({last}));
+  write_zip(scratch.at("l_am_tue.zip"), uls_files({first}));
+  ASSERT_EQ(run_samapi({"import", "--uls", "big.zip", "OUT"}, scratch.path()).exit_code, 0);
+  const char* moved = "SELECT usi FROM uls_licence WHERE instr(station, 'NEW RD') ORDER BY usi";
+
+  ASSERT_EQ(run_samapi({"update", "--stage", "STAGE", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
+  EXPECT_EQ(file_number(scratch.at("STAGE/licences.db")), file_number(scratch.at("OUT/licences.db")));
+  EXPECT_EQ(store_history(scratch.at("OUT/licences.db")), "ULS 2026-12-20;");
+  EXPECT_EQ(store_rows(scratch.at("OUT/licences.db"), moved), "");
+  EXPECT_EQ(store_history(scratch.at("STAGE/licences.db")), "ULS 2026-12-20+1;l_am_mon.zip;");
+
+  test_support::ProgramResult beside = run_samapi({"update", "OUT", "l_am_tue.zip"}, scratch.path());
+  ASSERT_EQ(beside.exit_code, 0) << beside.errors;
+  test_support::ProgramResult on = run_samapi({"update", "STAGE", "l_am_tue.zip"}, scratch.path());
+  ASSERT_EQ(on.exit_code, 0) << on.errors;
+  EXPECT_EQ(store_history(scratch.at("OUT/licences.db")), "ULS 2026-12-20+1;l_am_tue.zip;");
+  EXPECT_EQ(store_rows(scratch.at("OUT/licences.db"), moved), "1;");
+  EXPECT_EQ(store_history(scratch.at("STAGE/licences.db")), "ULS 2026-12-20+2;l_am_mon.zip;l_am_tue.zip;");
+  EXPECT_EQ(store_rows(scratch.at("STAGE/licences.db"), moved), "1;3000;");
+  EXPECT_STREQ(find_record(release_records(scratch.at("STAGE")), "K2ELK")->street, "9 NEW RD");
 }
 
 }  // namespace
