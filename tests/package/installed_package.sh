@@ -1,6 +1,6 @@
 #!/bin/bash
-# The package as a sysop gets it: built with cpack, checked by lintian, installed with
-# apt-get, and set up by running the marked command blocks of docs/install.md as they
+# The package as a sysop gets it: built by the guide's own step, checked by lintian,
+# installed with apt-get, and set up by running the marked command blocks of docs/install.md as they
 # stand (the telnet port changed to a free one). Then the real BBS, running as the
 # account the guide gives it, holds a user's dialogue through the installed PG entry;
 # the refresh runs as its timer runs it, against a licence server on 127.0.0.1; the
@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || skip "it installs the package and runs the BBS as its own account: run it as root"
 command -v xfbbd >/dev/null || apt-get install -y -q fbb >/dev/null 2>&1 || skip "Debian's fbb cannot be installed here"
-for tool in cpack lintian python3 zip ss start-stop-daemon; do
+for tool in dpkg-buildpackage dh lintian python3 zip ss start-stop-daemon; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/ensure-packages installs what the tests need)"
 done
 
@@ -80,7 +80,7 @@ step() {
   local text
   text=$(block "$1")
   [ -n "$text" ] || fail "docs/install.md has no block \"$1\""
-  printf '%s\n' "$text" | sed "s/\b6300\b/$PORT/g" >"$S/step-$1.sh"
+  printf '%s\n' "$text" | sed "s/\b6300\b/$PORT/g; s|/usr/local/src/brevix|$S/tree|g; s|scripts/package$|scripts/package dist -j8|" >"$S/step-$1.sh"
   if ! (cd "$S" && bash -euo pipefail "$S/step-$1.sh") >"$S/step-$1.log" 2>&1 </dev/null; then
     cat "$S/step-$1.log"
     fail "the guide's step \"$1\" failed"
@@ -89,7 +89,7 @@ step() {
 }
 
 # The test and the guide walk the same path: every block the guide marks is one this
-# test runs (package-build in part: the tree is built already, so only its cpack).
+# test runs.
 expected_steps="bbs-package bbs-config bbs-account bbs-init bbs-start bbs-stop package-build package-install callbook refresh-timer pg-link check"
 [ "$(guide_steps | tr '\n' ' ')" = "$expected_steps " ] ||
   fail "the guide's steps are \"$(guide_steps | tr '\n' ' ')\", the test runs \"$expected_steps\""
@@ -113,16 +113,23 @@ session() {
   timeout 150 python3 "$E2E/fbb_session.py" --port "$PORT" --idle 1.5 --timeout 20 --total 140 "$@" 2>&1 || true
 }
 
-# --- the package
-( cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$S/build" >"$S/cpack.log" 2>&1 ) ||
-  { cat "$S/cpack.log"; fail "cpack did not build the package"; }
-deb=$(ls "$S"/build/brevix_*.deb)
-block package-build | grep -qF 'cpack -G DEB' || fail "the guide no longer builds the package with cpack"
-if ! lintian --fail-on error "$deb" >"$S/lintian.log" 2>&1; then
-  cat "$S/lintian.log"
-  fail "lintian finds errors in the package"
+# --- the package, built as the guide builds it, from a copy of this tree
+mkdir "$S/tree"
+if git -C "$SRC" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$SRC" && git ls-files -z --cached --others --exclude-standard) | (cd "$SRC" && xargs -0 -r sh -c '
+    for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) | tar -C "$SRC" --null -T - -cf - | tar -C "$S/tree" -xf -
+else
+  tar -C "$SRC" --exclude=./build --exclude='./build-*' --exclude=./dist -cf - . | tar -C "$S/tree" -xf -
 fi
-echo "ok: lintian finds no error ($(grep -c '^W:' "$S/lintian.log" || true) warnings)"
+step package-build
+for file in "$S"/tree/dist/brevix_*.dsc "$S"/tree/dist/brevix_*.changes "$S"/tree/dist/brevix*.deb; do
+  [ -e "$file" ] || fail "the guide's package-build made no $(basename "$file")"
+  if ! lintian --pedantic --fail-on error,warning "$file" >"$S/lintian.log" 2>&1; then
+    cat "$S/lintian.log"
+    fail "lintian --pedantic finds errors or warnings in $(basename "$file")"
+  fi
+done
+echo "ok: lintian --pedantic finds no error and no warning in the source and binary packages"
 
 # --- the BBS, as the guide sets it up
 step bbs-package

@@ -2,8 +2,8 @@
 # brevix-session as the installed package ships it: the inetd line from
 # /usr/share/brevix/session/brevix-session.inetd, unchanged (moved to a free port only
 # when 63010 is taken), served by a private inetd, with the shipped session.conf and
-# BREVIX.CFG, the session running as the line's account (nobody) after the guide's
-# chown. A client that behaves as LinBPQ's applications interface holds a short
+# BREVIX.CFG, the session running as the line's account (_brevix), which the package
+# made and gave the session's directory. A client that behaves as LinBPQ's applications interface holds a short
 # dialogue (greeting, a callsign lookup, help, B), and where nc is installed the try-out
 # line of docs/nodes.md runs as written there.
 # Run as root with the package installed. Without a callbook in /var/lib/brevix/sam it
@@ -18,20 +18,20 @@ SHIPPED_LINE=/usr/share/brevix/session/brevix-session.inetd
 SESSION_DIR=/var/lib/brevix/session
 SAM=/var/lib/brevix/sam
 
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: the check starts inetd for the account nobody: run it as root"; exit 77; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: the check starts inetd for the account _brevix: run it as root"; exit 77; }
 [ -x "$INETD" ] || { echo "SKIP: inetd (Debian package openbsd-inetd) is not installed"; exit 77; }
 for shipped in /usr/bin/brevix-session "$SHIPPED_LINE" /etc/brevix/session.conf /etc/brevix/session/BREVIX.CFG \
-               /usr/lib/brevix/session/brevix /lib/systemd/system/brevix-session.socket; do
+               /usr/lib/brevix/session/brevix /usr/lib/systemd/system/brevix-session.socket; do
   [ -e "$shipped" ] || { echo "FAIL: $shipped is not installed"; exit 1; }
 done
 
 # The systemd side cannot be started where systemd does not run: its socket must at
 # least be the one the guide describes.
-SOCKET=/lib/systemd/system/brevix-session.socket
+SOCKET=/usr/lib/systemd/system/brevix-session.socket
 grep -qx 'ListenStream=127.0.0.1:63010' "$SOCKET" && grep -qx 'Accept=yes' "$SOCKET" \
   || { echo "FAIL: $SOCKET does not accept connections on 127.0.0.1:63010 one by one"; cat "$SOCKET"; exit 1; }
 if command -v systemd-analyze >/dev/null; then
-  systemd-analyze verify "$SOCKET" /lib/systemd/system/brevix-session@.service \
+  systemd-analyze verify "$SOCKET" /usr/lib/systemd/system/brevix-session@.service \
     || { echo "FAIL: systemd-analyze refuses the shipped socket or its service"; exit 1; }
 fi
 
@@ -83,15 +83,18 @@ if [ ! -e "$SAM/samdb1.dat" ]; then
   (cd "$SAM" && SAMAPI=153 korvel "$SAM") >"$S/korvel.log" 2>&1 || true
 fi
 
-# The account of the shipped line owns the session's files, as the guide has it.
-chown -R nobody:nogroup "$SESSION_DIR"
+# The account of the shipped line owns the session's directory from the installation on.
+for directory in "$SESSION_DIR" "$SESSION_DIR/state"; do
+  [ "$(stat -c %U:%G "$directory")" = _brevix:_brevix ] \
+    || { echo "FAIL: $directory belongs to $(stat -c %U:%G "$directory"), not to _brevix"; exit 1; }
+done
 
 # The shipped port when it is free, so that the guide's own try-out line can be run.
 PORT=63010
 if ss -ltn | grep -q "127.0.0.1:$PORT \|\*:$PORT \|0.0.0.0:$PORT "; then PORT=$(free_port); fi
 grep -v '^#' "$SHIPPED_LINE" | sed "s/^127\.0\.0\.1:63010\b/127.0.0.1:$PORT/" >"$S/inetd.conf"
-grep -q "^127.0.0.1:$PORT[[:space:]].*[[:space:]]nobody[[:space:]]" "$S/inetd.conf" \
-  || { echo "FAIL: the shipped inetd line is not for 127.0.0.1:63010 as nobody:"; cat "$SHIPPED_LINE"; exit 1; }
+grep -q "^127.0.0.1:$PORT[[:space:]].*[[:space:]]_brevix[[:space:]]" "$S/inetd.conf" \
+  || { echo "FAIL: the shipped inetd line is not for 127.0.0.1:63010 as _brevix:"; cat "$SHIPPED_LINE"; exit 1; }
 private_inetd_possible || { echo "SKIP: a system inetd runs and no private mount namespace can be made"; exit 77; }
 start_private_inetd "$S/inetd.conf" "$S/inetd.log" "$PORT" || exit 1
 
@@ -109,7 +112,7 @@ if grep -qF '<<< a line feed came from the server >>>' "$S/dialogue.txt"; then
 fi
 # The user file, made by the account the line names, holds the user with the callbook's
 # first name.
-[ "$(stat -c %U "$SESSION_DIR/INF.SYS" 2>/dev/null)" = nobody ] || { echo "FAIL: no INF.SYS of nobody"; failures=1; }
+[ "$(stat -c %U "$SESSION_DIR/INF.SYS" 2>/dev/null)" = _brevix ] || { echo "FAIL: no INF.SYS of _brevix"; failures=1; }
 python3 -c '
 import sys
 data = open(sys.argv[1], "rb").read()
@@ -129,5 +132,5 @@ if [ "$failures" -ne 0 ]; then
   cat "$S/dialogue.txt"
   exit 1
 fi
-echo "ok: a session through the shipped inetd line as nobody:"
+echo "ok: a session through the shipped inetd line as _brevix:"
 cat "$S/dialogue.txt"

@@ -1,7 +1,8 @@
 # /etc/cron.d/brevix: the daily callbook refresh for systems without systemd. Where
 # systemd runs, brevix-refresh.timer does it and this line does nothing; to refresh at
 # another time, change the timer (systemctl edit brevix-refresh.timer) or this line.
+# Once the package is removed (not purged) the line does nothing either.
 # Settings: /etc/brevix/refresh.conf. The outcome of the last run: samapi status.
 #
 # m  h  dom mon dow  user  command
-47 7  *   *   *    root  [ -d /run/systemd/system ] || @CMAKE_INSTALL_FULL_BINDIR@/samapi refresh --settings /etc/brevix/refresh.conf
+47 7  *   *   *    root  test -x /usr/bin/samapi || exit 0; [ -d /run/systemd/system ] || /usr/bin/samapi refresh --settings /etc/brevix/refresh.conf
