@@ -31,11 +31,30 @@ std::string format_arguments(const char* format, std::va_list arguments) {
 
 ConsoleCapture::ConsoleCapture() : previous_(active_capture) { active_capture = this; }
 
-ConsoleCapture::~ConsoleCapture() { active_capture = previous_; }
+ConsoleCapture::~ConsoleCapture() {
+  if (!released_) active_capture = previous_;
+}
+
+void ConsoleCapture::release() {
+  if (released_) return;
+  released_ = true;
+  active_capture = previous_;
+  std::size_t output_at = 0, errors_at = 0;
+  for (const auto& [to_errors, length] : order_) {
+    if (to_errors) {
+      error_write(std::string_view(errors_).substr(errors_at, length));
+      errors_at += length;
+    } else {
+      console_write(std::string_view(output_).substr(output_at, length));
+      output_at += length;
+    }
+  }
+}
 
 void console_write(std::string_view text) {
   if (active_capture != nullptr) {
     active_capture->output_.append(text);
+    active_capture->order_.emplace_back(false, text.size());
     return;
   }
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
@@ -46,6 +65,7 @@ bool console_is_terminal() { return active_capture == nullptr && isatty(STDOUT_F
 void error_write(std::string_view text) {
   if (active_capture != nullptr) {
     active_capture->errors_.append(text);
+    active_capture->order_.emplace_back(true, text.size());
     return;
   }
   // Standard output is buffered and standard error is not: flushing first keeps the

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -17,12 +19,16 @@ void console_flush();
 // while a capture lives.
 bool console_is_terminal();
 
-// For in-process tests: while a capture lives, standard output and standard error
-// are collected into it instead of being written.
+// For in-process tests, and for a run that shows what it wrote only when it matters:
+// while a capture lives, standard output and standard error are collected into it
+// instead of being written.
 class ConsoleCapture {
  public:
   ConsoleCapture();
   ~ConsoleCapture();
+  // Ends the capture now and writes what it collected, in the order it was written, to
+  // where it would have gone.
+  void release();
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
   const std::string& output() const { return output_; }
@@ -30,6 +36,7 @@ class ConsoleCapture {
   void clear() {
     output_.clear();
     errors_.clear();
+    order_.clear();
   }
 
  private:
@@ -37,7 +44,9 @@ class ConsoleCapture {
   friend void error_write(std::string_view);
   std::string output_;
   std::string errors_;
+  std::vector<std::pair<bool, std::size_t>> order_;  // (to standard error, length) per write
   ConsoleCapture* previous_;
+  bool released_ = false;
 };
 
 }  // namespace platform

@@ -30,7 +30,7 @@ namespace samapi {
 
 namespace {
 
-constexpr const char* USAGE = "usage: samapi refresh [--settings FILE] [--force]\n";
+constexpr const char* USAGE = "usage: samapi refresh [--settings FILE] [--force] [--verbose]\n";
 
 void step(const std::string& text) { platform::error_printf("samapi refresh: %s\n", text.c_str()); }
 
@@ -58,10 +58,13 @@ class RunLock {
 
 class Refresh {
  public:
-  Refresh(refresh::RefreshSettings settings, bool force)
-      : settings_(std::move(settings)), force_(force), stage_(settings_.live + ".stage") {}
+  Refresh(refresh::RefreshSettings settings, bool force, bool verbose)
+      : settings_(std::move(settings)), force_(force), verbose_(verbose), stage_(settings_.live + ".stage") {}
 
-  // The exit code; the outcome is recorded on every path past the lock.
+  // The exit code; the outcome is recorded on every path past the lock. Its steps are
+  // held back and shown only when the sysop is needed (refused, failed), so that cron
+  // mails nothing on the days all is well; --verbose shows them once there is work to
+  // do, and the outcome's line always.
   int run() {
     std::error_code ec;
     std::filesystem::create_directories(settings_.cache, ec);
@@ -70,14 +73,19 @@ class Refresh {
       step("failed: another refresh holds " + settings_.cache);
       return 1;
     }
+    held_.emplace();
     std::string reason;
     std::string result = attempt(reason);
     if (import::is_directory(stage_)) import::remove_release(stage_);
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
     refresh::RefreshOutcome outcome{static_cast<std::int64_t>(std::time(nullptr)), result, reason,
                                     live ? live->stamp : ""};
+    const bool tell = outcome.needs_sysop();
+    if (tell) show_held_steps();
+    held_.reset();
     if (!refresh::write_refresh_outcome(settings_.live, outcome))
       step("cannot record the outcome in " + refresh::outcome_path(settings_.live));
+    if (!tell && !verbose_) return 0;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     char timing[64];
     std::snprintf(timing, sizeof timing, " (%.1f s)", seconds);
@@ -85,7 +93,7 @@ class Refresh {
     if (result != "updated")
       stays = "; " + settings_.live + (live ? " stays " + in_quotes(live->stamp) : " holds no release");
     step(result + ": " + reason + stays + timing);
-    return result == "updated" || result == "current" ? 0 : 1;
+    return tell ? 1 : 0;
   }
 
  private:
@@ -100,6 +108,7 @@ class Refresh {
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
     refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
+    if (verbose_ && !plan.nothing_to_do()) show_held_steps();
     if (plan.nothing_to_do()) {
       reason = "nothing newer than the live release";
       // A release unloaded by hand is loaded again: a refresh is how a sysop mends a
@@ -197,8 +206,15 @@ class Refresh {
     return true;
   }
 
+  void show_held_steps() {
+    if (held_) held_->release();
+    held_.reset();
+  }
+
   refresh::RefreshSettings settings_;
   bool force_;
+  bool verbose_;
+  std::optional<platform::ConsoleCapture> held_;  // the steps not shown yet
   std::string stage_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -207,13 +223,15 @@ class Refresh {
 
 int run_refresh(const Arguments& args) {
   std::string settings_path = refresh::DEFAULT_SETTINGS_PATH;
-  bool path_given = false, force = false;
+  bool path_given = false, force = false, verbose = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--settings" && i + 1 < args.size()) {
       settings_path = args[++i];
       path_given = true;
     } else if (args[i] == "--force") {
       force = true;
+    } else if (args[i] == "--verbose") {
+      verbose = true;
     } else {
       platform::error_write(USAGE);
       return 2;
@@ -226,7 +244,7 @@ int run_refresh(const Arguments& args) {
     return 1;
   }
   refresh::CurlSession curl;
-  return Refresh(std::move(settings), force).run();
+  return Refresh(std::move(settings), force, verbose).run();
 }
 
 }  // namespace samapi

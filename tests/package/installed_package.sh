@@ -169,6 +169,7 @@ if [ -d /run/systemd/system ]; then
 else
   exec_start=$(sed -n 's/^ExecStart=//p' /usr/lib/systemd/system/brevix-refresh.service)
   check "the timer's command line refreshes" sh -c "$exec_start >'$S/timer.log' 2>&1"
+  check "the timer's command line says nothing when all is well" test ! -s "$S/timer.log"
 fi
 check "the timer's refresh found nothing newer" sh -c 'samapi status | grep -q ": current, nothing newer than the live release"'
 

@@ -1,8 +1,9 @@
-// Tests of the console: capture for in-process tests, nesting, and the real streams.
+// Tests of the console: capture, nesting, release of what was held, and the real streams.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,6 +43,22 @@ TEST(Console, InnermostCaptureWins) {
   platform::console_write("c");
   EXPECT_EQ(outer.output(), "ac");
   EXPECT_EQ(outer.errors(), "");
+}
+
+TEST(Console, AReleasedCaptureHandsOnWhatItHeldAndStopsCapturing) {
+  ConsoleCapture outer;
+  std::optional<ConsoleCapture> held;
+  held.emplace();
+  platform::console_write("one ");
+  platform::error_write("e1 ");
+  platform::console_write("two ");
+  held->release();
+  platform::error_write("e2");
+  platform::console_write("three");
+  held.reset();
+  platform::console_write(".");
+  EXPECT_EQ(outer.output(), "one two three.");
+  EXPECT_EQ(outer.errors(), "e1 e2");
 }
 
 TEST(Console, WithoutCaptureWritesStandardOutputAndError) {

@@ -119,7 +119,8 @@ class RefreshDuringDialogues : public ::testing::Test {
 
   test_support::ProgramResult refresh() const {
     ProgramRun run;
-    run.argv = {test_support::built_program("samapi"), "refresh", "--settings", tree.dir().at("refresh.conf")};
+    run.argv = {test_support::built_program("samapi"), "refresh", "--settings", tree.dir().at("refresh.conf"),
+                "--verbose"};
     run.environment = tree.environment();
     return test_support::run_program(run);
   }

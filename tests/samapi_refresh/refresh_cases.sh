@@ -18,8 +18,9 @@ command -v openssl > /dev/null || { echo "openssl missing: skipped"; exit 77; }
 "$bin/samapi" generate --records 1000 --seed 7 --canada 50 --zip --week 1 "$work/gen/half" > /dev/null
 serve_week "$work/gen/w0" "$work/gen/w0/l_am_wed.zip"
 
-# --- the weekly, then the dailies as they appear, then nothing new
-refresh 0 --settings "$settings"
+# --- the weekly, then the dailies as they appear, then nothing new; quiet unless
+# --verbose, which shows the steps of a run with work to do and one line otherwise
+refresh 0 --settings "$settings" --verbose
 [ "$(stamp)" = "ULS 2025-12-14" ] || fail "first refresh gave \"$(stamp)\""
 expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: fetched"
 expect_in "$work/refresh.err" "samapi refresh: updated: now \"ULS 2025-12-14\""
@@ -31,19 +32,23 @@ expect_in "$work/status.txt" ": updated, now \"ULS 2025-12-14\""
 cp "$work/gen/w0/l_am_mon.zip" "$srv/"
 refresh 0 --settings "$settings"
 [ "$(stamp)" = "ULS 2025-12-14+1" ] || fail "Monday's daily gave \"$(stamp)\""
+[ ! -s "$work/refresh.err" ] && [ ! -s "$work/refresh.out" ] || fail "an update said: $(cat "$work/refresh.err")"
 cp "$work/gen/w0/l_am_tue.zip" "$srv/"
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 [ "$(stamp)" = "ULS 2025-12-14+2" ] || fail "Tuesday's daily gave \"$(stamp)\""
 expect_in "$work/refresh.err" "samapi refresh: applying l_am_tue.zip"
 expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: unchanged on the server"
 
 : > "$work/http.log"
 refresh 0 --settings "$settings"
+[ ! -s "$work/refresh.err" ] && [ ! -s "$work/refresh.out" ] || fail "nothing new said: $(cat "$work/refresh.err")"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
+[ "$(wc -l < "$work/refresh.err")" -eq 1 ] || fail "nothing new took more than one line: $(cat "$work/refresh.err")"
 grep -q " 200 " "$work/http.log" && fail "an unchanged server was downloaded from again: $(cat "$work/http.log")"
 # A callbook unloaded by hand is loaded again by the refresh that finds nothing newer.
 "$bin/samapi" unload > /dev/null
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "current: nothing newer than the live release; loaded $work/sam under id 153;"
 expect_in "$work/registry" "153 $work/sam"
 
@@ -52,7 +57,7 @@ expect_in "$work/registry" "153 $work/sam"
 (cd "$srv" && ls) > "$srv/.no-etag"
 touch -d "2025-12-16 08:00:00 UTC" "$srv"/*.zip
 rm -rf "$work/cache"
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
 : > "$work/http.log"
 refresh 0 --settings "$settings"
@@ -139,10 +144,10 @@ ls -a "$work/cache" | grep -q "\.new-" && fail "a partial download was left in t
 rm -f "$srv/.cut" "$srv/.stall"
 cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
 write_settings "$settings" "http://127.0.0.1:$http_port"
-refresh 0 --settings "$settings" --force
+refresh 0 --settings "$settings" --force --verbose
 expect_in "$work/refresh.err" "--force: the new release keeps"
 [ "$(stamp)" = "ULS 2025-12-21" ] || fail "--force gave \"$(stamp)\""
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "current: nothing newer"
 
 # --- certificates: the server's must verify against CA_FILE (or the system's)

@@ -79,7 +79,7 @@ settings=$work/refresh.conf
 write_settings "$settings" "http://127.0.0.1:$http_port" ISED_URL=
 
 # --- a row dated in the future is rejected: the weekly is dated by the others
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 [ "$(stamp)" = "ULS 2025-12-14" ] || fail "the weekly with a row of 2099 gave \"$(stamp)\""
 expect_in "$work/refresh.err" "l_amat.zip: fetched"
 expect_in "$work/refresh.err" ", dated 2025-12-14"
@@ -99,10 +99,10 @@ faketime "2100-01-05 00:00:00" "$bin/samapi" refresh --settings "$settings" > "$
 expect_in "$work/status.txt" "problem: id 153: the release \"ULS 2099-12-31\" holds licences dated 2099-12-31, later than today"
 expect_in "$work/status.txt" "; licences of 2099-12-31, later than today"
 grep -q "days old" "$work/status.txt" && fail "a release of 2099 is given an age: $(cat "$work/status.txt")"
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "l_amat.zip: unchanged on the server, dated 2025-12-14"
 [ "$(stamp)" = "ULS 2025-12-14" ] || fail "the release of 2099 stayed as \"$(stamp)\""
-refresh 0 --settings "$settings"
+refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "current: nothing newer than the live release"
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]
 grep -q "later than today" "$work/status.txt" && fail "an honest release is reported later than today"

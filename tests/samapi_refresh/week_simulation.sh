@@ -1,7 +1,7 @@
 #!/bin/sh
-# Eight days of unattended refreshes on a fixed clock, as the timer runs them: the
-# weekly on Sunday, one daily each day to Saturday, the next Sunday's weekly and two of
-# its dailies. The live release ends equal to a direct import of the last weekly plus
+# Eight days of unattended refreshes on a fixed clock, as the timer runs them, saying
+# nothing while all goes well: the weekly on Sunday, one daily each day to Saturday,
+# the next Sunday's weekly and two of its dailies. The live release ends equal to a direct import of the last weekly plus
 # its dailies, and `samapi status` tells when the last refresh ran and how old the
 # licences are. Then the weeks after: a timer that stopped, a weekly that mends it and
 # a cut-short weekly, each as `samapi status` reports it.
@@ -29,7 +29,10 @@ while IFS='|' read -r day published expected; do
     status=$?
   [ "$status" -eq 0 ] || { cat "$work/refresh.err" >&2; fail "$day: exit $status"; }
   [ "$(stamp)" = "$expected" ] || { cat "$work/refresh.err" >&2; fail "$day: \"$(stamp)\", expected \"$expected\""; }
-  echo "$day: $(grep -E 'fetched [0-9]+ bytes|done in' "$work/refresh.err" | sed 's/^samapi refresh: //' | tr '\n' ';')"
+  # Nothing for cron to mail on a day all went well.
+  [ ! -s "$work/refresh.err" ] && [ ! -s "$work/refresh.out" ] ||
+    fail "$day: the refresh said: $(cat "$work/refresh.out" "$work/refresh.err")"
+  echo "$day: $(stamp)"
 done << EOF
 2025-12-14|w0/l_amat.zip|ULS 2025-12-14
 2025-12-15|w0/l_am_mon.zip|ULS 2025-12-14+1
