@@ -63,6 +63,7 @@ int run_import(const Arguments& args) {
   }
   import::remove_stale_siblings(options.out);
   std::string error;
+  if (!import::may_replace(options.out, error)) return fail(error);
   if (!options.release.empty() && !import::check_stamp_text(options.release, error)) return fail(error);
 
   import::ImportReport report;

@@ -102,9 +102,10 @@ class Refresh {
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
     std::error_code ec;
     if (!live && std::filesystem::exists(settings_.live + "/samdb1.dat", ec)) {
-      reason = settings_.live + " holds a release without a manifest; import it once with samapi import";
+      reason = settings_.live + " holds a release without a manifest, which is not replaced; move it aside";
       return "refused";
     }
+    if (!import::may_replace(settings_.live, reason)) return "refused";
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
     refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());

@@ -84,6 +84,24 @@ bool is_directory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+bool may_replace(const std::string& out_path, std::string& error) {
+  const std::string out = without_trailing_slash(out_path);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(out, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (status.type() != std::filesystem::file_type::directory) {
+    error = out + " exists and is not a directory";
+    return false;
+  }
+  auto regular = [&](const char* name) {
+    return std::filesystem::symlink_status(out + "/" + name, ec).type() == std::filesystem::file_type::regular;
+  };
+  if (regular("manifest.txt") && regular("samdb1.dat")) return true;
+  if (std::filesystem::is_empty(out, ec) && !ec) return true;
+  error = out + " holds files but no release (no manifest.txt and samdb1.dat); nothing in it is replaced or removed";
+  return false;
+}
+
 std::string make_fresh_sibling(const std::string& out, std::string& error) {
   remove_stale_siblings(out);
   std::string pattern = without_trailing_slash(out) + ".new-XXXXXX";
@@ -107,6 +125,7 @@ std::string make_fresh_sibling(const std::string& out, std::string& error) {
 
 bool swap_into_place(const std::string& fresh, const std::string& out_path, std::string& error) {
   std::string out = without_trailing_slash(out_path);
+  if (!may_replace(out, error)) return false;
   if (!open_release_to_every_account(fresh, error)) return false;
   // Once in place the release is read under shared locks; the builder's own lock gives
   // way to one of those, and still keeps other runs from taking it for a stale one.
@@ -126,10 +145,6 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
       return true;
     }
     error = "cannot rename " + fresh + " to " + out + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!is_directory(out)) {
-    error = out + " exists and is not a directory";
     return false;
   }
   if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
@@ -157,7 +172,10 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
 }
 
 void remove_release(const std::string& directory) {
+  const bool building = building_lock().handle >= 0 && building_lock().path == directory;
   let_go_of(directory);
+  std::string refusal;
+  if (!building && !may_replace(directory, refusal)) return;
   platform::remove_released_directory(directory, RELEASE_WAIT_SECONDS);
 }
 

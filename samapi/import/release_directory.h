@@ -23,12 +23,20 @@ void remove_stale_siblings(const std::string& out);
 // failure.
 std::string make_fresh_sibling(const std::string& out, std::string& error);
 
+// Whether a release may be put in place at out: out does not exist, is an empty
+// directory, or holds a release (its manifest.txt and samdb1.dat, as every import and
+// update since the manifest writes them). Anything else is someone's own files, named by
+// a mistyped setting; false then, with the message that says so.
+bool may_replace(const std::string& out, std::string& error);
+
 // Moves the complete release in fresh to out: an atomic exchange when out exists (the
-// old release is then removed), a plain rename when it does not.
+// old release is then removed), a plain rename when it does not. Refused, with out
+// untouched, when may_replace refuses out.
 bool swap_into_place(const std::string& fresh, const std::string& out, std::string& error);
 
 // Removes a directory and everything in it: a release that could not be finished, or a
-// replaced one, once no lookup turn holds it any more.
+// replaced one, once no lookup turn holds it any more. A directory that this run is not
+// building and that may_replace refuses is left as it is.
 void remove_release(const std::string& directory);
 
 bool is_directory(const std::string& path);

@@ -43,6 +43,11 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
       problem = key + " needs a value";
       return false;
     }
+    // The timer runs the refresh from /, and korvel in another directory still.
+    if (key == "LIVE" && value[0] != '/') {
+      problem = "LIVE must be an absolute path, such as /var/lib/brevix/sam";
+      return false;
+    }
     if (key == "ULS_DAILY_URL" && value.find("%a") == std::string::npos) {
       problem = "ULS_DAILY_URL needs %a where the day (mon ... sun) goes";
       return false;

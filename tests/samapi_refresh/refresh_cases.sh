@@ -193,6 +193,7 @@ while IFS='|' read -r line says; do
   expect_in "$work/refresh.err" "$says"
 done << EOF
 LIFE=/tmp/x|bad.conf line 1: unknown setting "LIFE"
+LIVE=sam|bad.conf line 1: LIVE must be an absolute path, such as /var/lib/brevix/sam
 MIN_KEPT_PERCENT=101|MIN_KEPT_PERCENT must be a whole number from 0 to 100
 ULS_DAILY_URL=http://127.0.0.1/l_am_mon.zip|ULS_DAILY_URL needs %a
 just words|bad.conf line 1: not a KEY=VALUE line

@@ -122,4 +122,28 @@ cp "$work/readme.zip" "$srv/l_amat.zip"
 refresh 0 --settings "$settings"
 [ "$(stamp)" = "ULS 2025-12-21" ] || fail "the weekly with a large README.txt gave \"$(stamp)\""
 
+# --- a LIVE or OUT named by mistake (a directory of other files, such as the system
+# directory with the session's user file and the white pages) is neither replaced nor
+# removed by a refresh or an import; an empty one takes the first release
+system=$work/brevix
+mkdir -p "$system/wp"
+echo "K1ABC users" > "$system/INF.SYS"
+echo "K1ABC pages" > "$system/wp/WHITE.PAG"
+files_of() { (cd "$1" && find . -exec ls -ld --time-style=+%s {} + | awk '{print $1, $5, $6, $7}' | LC_ALL=C sort); }
+before=$(files_of "$system")
+sed "s|^LIVE=.*|LIVE=$system|" "$settings" > "$work/typo.conf"
+says="$system holds files but no release (no manifest.txt and samdb1.dat); nothing in it is replaced or removed"
+refresh 1 --settings "$work/typo.conf"
+expect_in "$work/refresh.err" "refused: $says"
+status=0
+"$bin/samapi" import --uls "$w1/l_amat.zip" "$system" > "$work/import.out" 2> "$work/import.err" || status=$?
+[ "$status" -eq 1 ] || fail "samapi import into the system directory exited $status"
+expect_in "$work/import.err" "samapi import: $says"
+[ "$(files_of "$system")" = "$before" ] || fail "the system directory changed: $(files_of "$system")"
+ls -d "$system".new-* "$system".stage 2> /dev/null && fail "a build was left beside the system directory"
+mkdir "$work/empty-live"
+sed "s|^LIVE=.*|LIVE=$work/empty-live|" "$settings" > "$work/empty.conf"
+refresh 0 --settings "$work/empty.conf"
+[ -s "$work/empty-live/manifest.txt" ] || fail "an empty LIVE took no release"
+
 echo "refresh guards passed"
