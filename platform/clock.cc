@@ -27,6 +27,10 @@ LocalTime local_time_now() {
                    parts.tm_min,         parts.tm_sec,     parts.tm_wday};
 }
 
+std::int64_t unix_time_now() {
+  return fixed_clock_seconds ? *fixed_clock_seconds : static_cast<std::int64_t>(std::time(nullptr));
+}
+
 std::string format_date_and_time(const LocalTime& time) {
   // Out-of-range fields come only from a caller's own LocalTime; they print as "???"
   // rather than reading past the name tables.

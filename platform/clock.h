@@ -19,6 +19,9 @@ struct LocalTime {
 
 LocalTime local_time_now();
 
+// Seconds since the Unix epoch.
+std::int64_t unix_time_now();
+
 // "Tue Dec 22 02:38:55 2026\n": three-letter weekday and month, day of the month as
 // two digits, the time, the year, and a line feed, as the C run-time library prints it.
 std::string format_date_and_time(const LocalTime& time);

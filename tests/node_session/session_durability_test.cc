@@ -1,7 +1,8 @@
-// brevix-session's own files, traced: the user file that a new user's record joins and
-// the INIT.SRV made from session.conf reach the disk before the rename that puts them
-// in place, and their directory is synced after it, so that a power cut during a
-// session leaves each whole, old or new.
+// brevix-session's own files, traced: the INF.SYS record of a user written in place
+// reaches the disk before the session goes on, with the directory entry of a new file;
+// the INIT.SRV made from session.conf reaches the disk before the rename that puts it
+// in place, and its directory is synced after it, so that a power cut during a session
+// leaves each whole, old or new.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,19 +14,35 @@
 namespace node_session_test {
 namespace {
 
-// The first session makes both files; the second replaces them, with the next user's
-// record added and the INIT.SRV of a changed QTH.
-TEST(SessionDurability, UserFileAndInitSrvAreSyncedBeforeTheirRenameAndTheDirectoryAfter) {
+// The first session makes both files; the second adds the next user's record and
+// replaces the INIT.SRV of a changed QTH; the third sees a known user again.
+TEST(SessionDurability, UserRecordIsSyncedAfterItsWriteAndInitSrvBeforeItsRename) {
   SessionInstallation installation;
-  for (const char* callsign : {"K1ABC-7", "N1QRS"}) {
+  const std::string user_file = installation.dir().at("session/INF.SYS");
+  const std::string directory = installation.dir().at("session");
+  for (const char* callsign : {"K1ABC-7", "N1QRS", "K1ABC"}) {
     installation.settings({std::string("QTH=") + callsign});
+    const bool new_file = !installation.dir().exists("session/INF.SYS");
     test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", callsign}, "b\n"));
     if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
     ASSERT_EQ(trace.result.exit_code, 2) << trace.result.errors;
-    for (const char* file : {"session/INF.SYS", "session/INIT.SRV"}) {
-      for (const std::string& fault : test_support::replacement_faults(trace, installation.dir().at(file))) {
-        ADD_FAILURE() << callsign << ": " << fault;
-      }
+    for (const std::string& fault : test_support::replacement_faults(trace, installation.dir().at("session/INIT.SRV"))) {
+      ADD_FAILURE() << callsign << ": " << fault;
+    }
+    const auto names = [&](const test_support::TracedCall& call, const std::string& path) {
+      return call.succeeded && !call.paths.empty() && call.paths[0] == path;
+    };
+    const auto synced = std::find_if(trace.calls.begin(), trace.calls.end(), [&](const test_support::TracedCall& call) {
+      return (call.name == "fdatasync" || call.name == "fsync") && names(call, user_file);
+    });
+    ASSERT_NE(synced, trace.calls.end()) << callsign << ": " << user_file << " not synced";
+    EXPECT_FALSE(std::any_of(trace.calls.begin(), trace.calls.end(), [&](const test_support::TracedCall& call) {
+      return call.name.starts_with("rename") && call.paths.size() == 2 && call.paths[1] == user_file;
+    })) << callsign << ": " << user_file << " replaced, not written in place";
+    if (new_file) {
+      EXPECT_TRUE(std::any_of(synced + 1, trace.calls.end(), [&](const test_support::TracedCall& call) {
+        return call.name == "fsync" && names(call, directory);
+      })) << callsign << ": " << directory << " not synced after " << user_file << " was made";
     }
   }
   EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 2u * 360u);

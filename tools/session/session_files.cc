@@ -12,15 +12,20 @@
 #include <vector>
 
 #include "common/init_srv_format.h"
+#include "common/le_bytes.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/replace_file.h"
 #include "tools/session/callbook_name.h"
 #include "tools/session/session_log.h"
+#include "tools/session/state_files.h"
 #include "tools/session/user_file.h"
 
 namespace session {
 
 namespace {
+
+constexpr std::int64_t SECONDS_PER_DAY = 24 * 60 * 60;
 
 constexpr const char* INIT_SRV_HEADING =
     "# Written by brevix-session from session.conf; rewritten when session.conf changes.";
@@ -46,6 +51,20 @@ class SessionLock {
   SessionLock(const SessionLock&) = delete;
   SessionLock& operator=(const SessionLock&) = delete;
   bool held() const { return fd_ >= 0; }
+
+  // When the state files were last swept for old ones: the lock file's own four bytes,
+  // seconds since the Unix epoch, little-endian; 0 before the first sweep.
+  std::int64_t last_sweep() const {
+    std::uint8_t bytes[4];
+    return pread(fd_, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? common::load_u32(bytes) : 0;
+  }
+  void mark_sweep(std::int64_t now) const {
+    std::uint8_t bytes[4];
+    common::store_u32(bytes, static_cast<std::uint32_t>(now));
+    if (pwrite(fd_, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+      log_problem("cannot note the sweep of the state files in the session lock file");
+    }
+  }
 
  private:
   int fd_;
@@ -111,10 +130,25 @@ std::string prepare_session_files(const SessionSettings& settings, const std::st
   if (!write_init_srv(settings)) return "";
   link_white_pages(settings);
   const auto language = static_cast<std::int8_t>(settings.language);
-  return find_or_add_user(settings.system_directory + "INF.SYS", callsign.substr(0, callsign.find('-')),
-                          [language](const std::string& base_callsign) {
-                            return NewUser{callbook_first_name(base_callsign), language};
-                          });
+  const std::int64_t now = platform::unix_time_now();
+  UserLogin login = log_user_in(settings.system_directory + "INF.SYS", callsign.substr(0, callsign.find('-')), now,
+                                static_cast<std::size_t>(settings.max_users), [language](const std::string& base_callsign) {
+                                  return NewUser{callbook_first_name(base_callsign), language};
+                                });
+  // Old state files are looked for once a day, not at every login: the walk over the
+  // directory grows with it.
+  const std::int64_t stale_before = now - std::int64_t{settings.state_days} * SECONDS_PER_DAY;
+  const bool sweep = now - lock.last_sweep() >= SECONDS_PER_DAY || lock.last_sweep() > now;
+  if (!login.displaced_user.empty() || sweep) {
+    const std::string prefix = state_file_prefix(settings.brevix);
+    if (prefix.empty()) {
+      log_problem("cannot read the state files' place from the BREVIX.CFG beside %s", settings.brevix.c_str());
+    } else {
+      remove_state_files(prefix, login.displaced_user, sweep ? std::optional<std::int64_t>(stale_before) : std::nullopt);
+      if (sweep) lock.mark_sweep(now);
+    }
+  }
+  return login.record;
 }
 
 }  // namespace session

@@ -72,6 +72,14 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
       int seconds = number_from(value, 5, 1, 86400);
       if (seconds < 0) return refuse(setting, "must be a number of seconds from 1 to 86400");
       (name == "IDLE_TIMEOUT" ? settings.idle_seconds : settings.session_seconds) = seconds;
+    } else if (name == "MAX_USERS") {
+      int users = number_from(value, 7, 1, 1000000);
+      if (users < 0) return refuse(setting, "must be a number of users from 1 to 1000000");
+      settings.max_users = users;
+    } else if (name == "STATE_DAYS") {
+      int days = number_from(value, 4, 1, 3650);
+      if (days < 0) return refuse(setting, "must be a number of days from 1 to 3650");
+      settings.state_days = days;
     } else {
       refuse(setting, "is not a setting of brevix-session");
     }

@@ -21,6 +21,8 @@ struct SessionSettings {
   std::string line_end = "\r";                                // LINE_END: CR or CRLF
   int idle_seconds = 600;                                     // IDLE_TIMEOUT
   int session_seconds = 3600;                                 // SESSION_LIMIT
+  int max_users = 5000;                                       // MAX_USERS, records in INF.SYS
+  int state_days = 90;                                        // STATE_DAYS, state files kept
   std::map<std::string, std::string> exported;                // set for the session
 };
 

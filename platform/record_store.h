@@ -1,0 +1,47 @@
+// A file of fixed-size records that one writer at a time updates in place, a record at
+// a time, while other runs read it: the session's user file, whose cost per change must
+// not grow with the file as a whole replacement's does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RecordStore {
+ public:
+  // Opens a DOS or Linux path for reading and writing, never through a final symbolic
+  // link, creating the file (exclusively) when it is absent; nullptr when it cannot be
+  // opened or is no regular file.
+  static std::unique_ptr<RecordStore> open(std::string_view path);
+
+  ~RecordStore();
+  RecordStore(const RecordStore&) = delete;
+  RecordStore& operator=(const RecordStore&) = delete;
+
+  // The file's length when it was opened.
+  std::int64_t length() const { return length_; }
+
+  // Reads up to size bytes at offset; returns how many came.
+  std::size_t read_at(std::int64_t offset, void* bytes, std::size_t size);
+
+  // Writes all size bytes at offset; false on a write error.
+  bool write_at(std::int64_t offset, const void* bytes, std::size_t size);
+
+  // Brings what was written to the disk, the file's length with it, and the directory
+  // entry too when open created the file.
+  bool sync();
+
+ private:
+  RecordStore(int descriptor, std::string host_path, std::int64_t length, bool created);
+
+  int descriptor_;
+  std::string host_path_;
+  std::int64_t length_;
+  bool created_;
+};
+
+}  // namespace platform
