@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -37,23 +39,28 @@ void step(const std::string& text) { platform::error_printf("samapi refresh: %s\
 std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
 
 // One run at a time per cache: a second run (the timer while the sysop runs one by
-// hand) gives up at once rather than build beside the first.
+// hand) gives up at once rather than build beside the first. A link in the lock's place
+// is never followed, and is named, since removing it is the sysop's mend.
 class RunLock {
  public:
   explicit RunLock(const std::string& cache) {
-    fd_ = open((cache + "/.refresh.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    const std::string path = cache + "/.refresh.lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == ELOOP) problem_ = path + " is a symbolic link; remove it";
+    else if (fd_ < 0) problem_ = "cannot open " + path + ": " + std::strerror(errno);
+    else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) problem_ = "another refresh holds " + cache;
   }
   ~RunLock() {
     if (fd_ >= 0) close(fd_);
   }
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
-  bool held() const { return held_; }
+  // Empty when this run holds the lock.
+  const std::string& problem() const { return problem_; }
 
  private:
   int fd_ = -1;
-  bool held_ = false;
+  std::string problem_;
 };
 
 class Refresh {
@@ -69,8 +76,8 @@ class Refresh {
     std::error_code ec;
     std::filesystem::create_directories(settings_.cache, ec);
     RunLock lock(settings_.cache);
-    if (!lock.held()) {
-      step("failed: another refresh holds " + settings_.cache);
+    if (!lock.problem().empty()) {
+      step("failed: " + lock.problem());
       return 1;
     }
     held_.emplace();

@@ -25,6 +25,8 @@ namespace {
 // disk fills.
 constexpr curl_off_t LARGEST_FILE = curl_off_t{4} << 30;
 constexpr long SLOWEST_BYTES_PER_SECOND = 1;
+// Mirrors and front ends have refused clients that do not say what they are.
+constexpr const char* DEFAULT_USER_AGENT = "samapi-refresh/" SUITE_VERSION;
 
 struct Transfer {
   platform::FileReplacement* replacement = nullptr;
@@ -120,7 +122,8 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeout_seconds));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, LARGEST_FILE);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "samapi-refresh");
+  const std::string user_agent = settings.user_agent.empty() ? DEFAULT_USER_AGENT : settings.user_agent;
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curl_error);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <map>
 
 #include "common/multiplex_id.h"
 
@@ -36,9 +37,10 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
                       : key == "ULS_DAILY_URL"  ? &settings.uls_daily_url
                       : key == "ISED_URL"       ? &settings.ised_url
                       : key == "CA_FILE"        ? &settings.ca_file
+                      : key == "USER_AGENT"     ? &settings.user_agent
                                                 : nullptr;
   if (text != nullptr) {
-    bool may_be_empty = key == "ISED_URL" || key == "CA_FILE";
+    bool may_be_empty = key == "ISED_URL" || key == "CA_FILE" || key == "USER_AGENT";
     if (value.empty() && !may_be_empty) {
       problem = key + " needs a value";
       return false;
@@ -97,14 +99,22 @@ bool read_refresh_settings(const std::string& path, bool path_given, RefreshSett
     error = "cannot read the settings file " + path;
     return false;
   }
+  // A key set twice is refused: which of the two lines the sysop meant cannot be known.
+  std::map<std::string, int> first_lines;
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     std::string content = trimmed(line);
     if (content.empty() || content[0] == '#') continue;
     std::size_t equals = content.find('=');
     std::string problem = "not a KEY=VALUE line";
-    if (equals == std::string::npos ||
-        !apply(settings, trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1)), problem)) {
+    bool taken = false;
+    if (equals != std::string::npos) {
+      std::string key = trimmed(content.substr(0, equals));
+      auto [first, is_first] = first_lines.emplace(key, number);
+      if (!is_first) problem = key + " is set again (first on line " + std::to_string(first->second) + ")";
+      else taken = apply(settings, key, trimmed(content.substr(equals + 1)), problem);
+    }
+    if (!taken) {
       error = path + " line " + std::to_string(number) + ": " + problem;
       return false;
     }

@@ -27,13 +27,14 @@ struct RefreshSettings {
   // `samapi status` reports a live release whose last successful refresh is older:
   // a weekly cadence and a day.
   int max_refresh_age_days = 8;
+  std::string user_agent;    // empty: samapi-refresh/ and the suite's version
 
   bool operator==(const RefreshSettings&) const = default;
 };
 
 // Reads the settings file over the defaults. A missing file at the default path leaves
-// the defaults; any other missing file, a line without '=', an unknown key or a bad
-// value is an error naming the file and line.
+// the defaults; any other missing file, a line without '=', an unknown key, a key set
+// twice or a bad value is an error naming the file and line.
 bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error);
 
 }  // namespace samapi::refresh

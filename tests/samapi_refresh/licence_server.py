@@ -9,7 +9,7 @@ usage: licence_server.py ROOT [--port-file FILE] [--log FILE] [--cert CERT --key
 
 Once it listens it prints its port on a line of its own on standard output and, with
 --port-file, writes it to FILE (renamed into place, so a reader never sees half).
---log appends "PATH STATUS BYTES" for each request. With --cert and --key it speaks
+--log appends "PATH STATUS BYTES USER-AGENT" for each request. With --cert and --key it speaks
 TLS only. It runs until killed.
 
 Faults are asked for by name lists in ROOT, read at each request: a file named in
@@ -44,7 +44,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def record(self, status, sent):
         if self.server.log_file:
             with open(self.server.log_file, "a") as log:
-                log.write("%s %d %d\n" % (self.path, status, sent))
+                log.write("%s %d %d %s\n" % (self.path, status, sent, self.headers.get("User-Agent", "-")))
 
     def unchanged(self, etag, modified):
         if etag is not None and "If-None-Match" in self.headers:

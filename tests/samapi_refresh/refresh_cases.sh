@@ -3,9 +3,10 @@
 # weekly, new dailies are applied in order, an unchanged server costs no download, every
 # bad download or release is refused with the live release byte for byte as it was, and
 # a certificate that does not verify is refused.
-#   refresh_cases.sh BIN_DIR
+#   refresh_cases.sh BIN_DIR VERSION
 set -eu
 bin=$1
+version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
 command -v openssl > /dev/null || { echo "openssl missing: skipped"; exit 77; }
@@ -28,6 +29,23 @@ expect_in "$work/refresh.err" "samapi refresh: updated: now \"ULS 2025-12-14\""
 expect_in "$work/status.txt" "153 $work/sam ULS 2025-12-14 "
 expect_in "$work/status.txt" "zip index current"
 expect_in "$work/status.txt" ": updated, now \"ULS 2025-12-14\""
+# Every request names the program and its version.
+grep -v " samapi-refresh/$version\$" "$work/http.log" && fail "a request without the default User-Agent"
+
+# A run that cannot take the lock says why, and follows no link in its place.
+while IFS='|' read -r case says; do
+  rm -f "$work/cache/.refresh.lock"
+  case $case in
+    held) (flock 9 && refresh 1 --settings "$settings") 9> "$work/cache/.refresh.lock" ;;
+    link) ln -s "$work/planted" "$work/cache/.refresh.lock" && refresh 1 --settings "$settings" ;;
+  esac
+  expect_in "$work/refresh.err" "$says"
+  [ ! -e "$work/planted" ] || fail "$case: the lock's link was followed"
+done << EOF
+held|samapi refresh: failed: another refresh holds $work/cache
+link|samapi refresh: failed: $work/cache/.refresh.lock is a symbolic link; remove it
+EOF
+rm "$work/cache/.refresh.lock"
 
 cp "$work/gen/w0/l_am_mon.zip" "$srv/"
 refresh 0 --settings "$settings"
@@ -54,11 +72,16 @@ expect_in "$work/registry" "153 $work/sam"
 
 # A server that sends Last-Modified and no ETag: with an empty cache everything is
 # fetched once, and the next refresh asks with If-Modified-Since and gets no body.
+# USER_AGENT replaces the default on every request.
 (cd "$srv" && ls) > "$srv/.no-etag"
 touch -d "2025-12-16 08:00:00 UTC" "$srv"/*.zip
 rm -rf "$work/cache"
+: > "$work/http.log"
+write_settings "$settings" "http://127.0.0.1:$http_port" "USER_AGENT=K1ABC club mirror (fetch 2)"
 refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
+grep -v " K1ABC club mirror (fetch 2)\$" "$work/http.log" && fail "a request without USER_AGENT"
+write_settings "$settings" "http://127.0.0.1:$http_port"
 : > "$work/http.log"
 refresh 0 --settings "$settings"
 grep -q " 200 " "$work/http.log" && fail "Last-Modified alone did not spare a download: $(cat "$work/http.log")"

@@ -41,6 +41,7 @@ TEST(RefreshSettings, RefusesLinesItCannotUse) {
       {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
       {"LIVE=\n", "LIVE needs a value"},
       {"MAX_REFRESH_AGE_DAYS=0\n", "MAX_REFRESH_AGE_DAYS must be a whole number from 1 to 365"},
+      {"LIVE=/a\nID=5\n\n LIVE = /b\n", "line 4: LIVE is set again (first on line 1)"},
   };
   for (const auto& [text, message] : cases) {
     test_support::ScratchDir dir;
@@ -80,7 +81,7 @@ TEST(RefreshSettings, TheShippedFileShowsTheBuiltInDefaults) {
   test_support::ScratchDir dir;
   dir.write("refresh.conf", uncommented);
   RefreshSettings settings;
-  settings.live = settings.cache = settings.ca_file = "changed";
+  settings.live = settings.cache = settings.ca_file = settings.user_agent = "changed";
   settings.id = 1;
   settings.min_kept_percent = settings.max_rejected_percent = settings.timeout_seconds = settings.retry_seconds =
       settings.max_refresh_age_days = 7;

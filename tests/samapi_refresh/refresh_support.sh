@@ -33,18 +33,20 @@ start_server() {
 }
 
 # write_settings FILE BASE_URL [KEY=VALUE ...]: settings for LIVE=$work/sam and
-# CACHE=$work/cache with the licence files under BASE_URL.
+# CACHE=$work/cache with the licence files under BASE_URL; a KEY=VALUE given replaces
+# the line of that key (a key may be set only once).
 write_settings() {
   file=$1 base=$2
   shift 2
   {
     echo "# written by the refresh test"
-    echo "LIVE=$work/sam"
-    echo "CACHE=$work/cache"
-    echo "ULS_WEEKLY_URL=$base/l_amat.zip"
-    echo "ULS_DAILY_URL=$base/l_am_%a.zip"
-    echo "ISED_URL=$base/amateur_delim.zip"
-    echo "RETRY_SECONDS=0"
+    for line in "LIVE=$work/sam" "CACHE=$work/cache" "ULS_WEEKLY_URL=$base/l_amat.zip" \
+      "ULS_DAILY_URL=$base/l_am_%a.zip" "ISED_URL=$base/amateur_delim.zip" "RETRY_SECONDS=0"; do
+      for given in "$@"; do
+        [ "${given%%=*}" != "${line%%=*}" ] || continue 2
+      done
+      echo "$line"
+    done
     for line in "$@"; do echo "$line"; done
   } > "$file"
 }
