@@ -38,6 +38,15 @@ void step(const std::string& text) { platform::error_printf("samapi refresh: %s\
 
 std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
 
+std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// Not the sysop's to mend: the next weekly holds every licence the missing days changed.
+std::string gap_text(const refresh::RefreshPlan& plan) {
+  return file_name(plan.gap->path) + " of " + import::iso_date(plan.gap->dated) + " does not follow on from the " +
+         "licences of " + import::iso_date(plan.gap_after) +
+         " (the dailies between are gone): the dailies wait for the next weekly";
+}
+
 // One run at a time per cache: a second run (the timer while the sysop runs one by
 // hand) gives up at once rather than build beside the first. A link in the lock's place
 // is never followed, and is named, since removing it is the sysop's mend.
@@ -104,7 +113,7 @@ class Refresh {
   }
 
  private:
-  // "updated", "current", "refused" or "failed", with the reason.
+  // "updated", "current", "waiting", "refused" or "failed", with the reason.
   std::string attempt(std::string& reason) {
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
     std::error_code ec;
@@ -116,13 +125,14 @@ class Refresh {
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
     refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
-    if (verbose_ && !plan.nothing_to_do()) show_held_steps();
+    if (verbose_ && (!plan.nothing_to_do() || plan.gap)) show_held_steps();
+    const std::string waits = plan.gap ? gap_text(plan) : "";
     if (plan.nothing_to_do()) {
-      reason = "nothing newer than the live release";
+      reason = plan.gap ? waits : "nothing newer than the live release";
       // A release unloaded by hand is loaded again: a refresh is how a sysop mends a
       // callbook that does not answer.
       if (live && !register_live(reason)) return "failed";
-      return "current";
+      return plan.gap ? "waiting" : "current";
     }
 
     std::string base = settings_.live;
@@ -144,7 +154,7 @@ class Refresh {
       std::string names;
       for (const refresh::DatedFile& daily : plan.dailies) {
         update_args.push_back(daily.path);
-        names += (names.empty() ? "" : ", ") + daily.path.substr(daily.path.find_last_of('/') + 1);
+        names += (names.empty() ? "" : ", ") + file_name(daily.path);
       }
       step("applying " + names);
       if (!timed("update", [&] { return run_update(update_args) == 0; })) {
@@ -175,7 +185,7 @@ class Refresh {
     std::string loaded;
     if (!register_live(loaded)) step(loaded);
     reason = "now " + in_quotes(staged->stamp) + " with " + std::to_string(staged->records) + " records" +
-             (live ? ", was " + in_quotes(live->stamp) : "");
+             (live ? ", was " + in_quotes(live->stamp) : "") + (waits.empty() ? "" : "; " + waits);
     return "updated";
   }
 

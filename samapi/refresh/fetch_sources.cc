@@ -76,11 +76,11 @@ bool fetch_sources(const RefreshSettings& settings, Sources& sources, std::strin
   DownloadCache cache = read_download_cache(settings.cache);
   bool ok = fetch(settings, cache, settings.uls_weekly_url, "l_amat.zip", true, sources, refusal);
   sources.weekly = {settings.cache + "/l_amat.zip", ok ? cache["l_amat.zip"].dated : 0};
-  for (const char* day : DAILY_DAYS) {
-    if (!ok) break;
+  for (int weekday = 0; weekday < 7 && ok; ++weekday) {
+    const char* day = DAILY_DAYS[weekday];
     const std::string name = std::string("l_am_") + day + ".zip";
     ok = fetch(settings, cache, daily_url(settings.uls_daily_url, day), name, true, sources, refusal);
-    if (ok) sources.dailies.push_back({settings.cache + "/" + name, cache[name].dated});
+    if (ok) sources.dailies.push_back({settings.cache + "/" + name, cache[name].dated, weekday});
   }
   if (ok && !settings.ised_url.empty()) {
     ok = fetch(settings, cache, settings.ised_url, "amateur_delim.zip", false, sources, refusal);

@@ -19,7 +19,8 @@ struct Sources {
   double seconds = 0;  // spent downloading
 };
 
-// The name a daily's file has in the cache: l_am_mon.zip ...
+// The name a daily's file has in the cache: l_am_mon.zip ..., from Sunday, in the order
+// DatedFile::weekday counts the days.
 constexpr const char* DAILY_DAYS[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 
 // False with the reason when a file could not be fetched whole or fails its check; the

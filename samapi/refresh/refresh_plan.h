@@ -1,6 +1,7 @@
 // What a refresh builds from the files it has: a full import when the weekly file is
 // newer than the weekly the live release was built from (or there is no live release),
-// then the dailies dated after the licences of the release it builds on, in date order.
+// then the dailies dated after the licences of the release it builds on, in date order,
+// as far as they follow on from one another without a missing day.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,17 @@ namespace samapi::refresh {
 struct DatedFile {
   std::string path;
   std::int32_t dated = 0;  // YYYYMMDD; 0 for a file without licences
+  int weekday = -1;        // the day a daily holds, 0 = Sunday ... 6 = Saturday; -1 for none
 };
 
 struct RefreshPlan {
   bool import_weekly = false;
   std::vector<DatedFile> dailies;  // to apply, oldest first
+  // The first daily that does not follow on from what comes before it (gap_after, the
+  // day of the last licences before it): a day between is no longer on the server.
+  // Neither it nor any later daily is applied; the next weekly covers them.
+  std::optional<DatedFile> gap;
+  std::int32_t gap_after = 0;
   bool nothing_to_do() const { return !import_weekly && dailies.empty(); }
 };
 

@@ -3,8 +3,9 @@
 # nothing while all goes well: the weekly on Sunday, one daily each day to Saturday,
 # the next Sunday's weekly and two of its dailies. The live release ends equal to a direct import of the last weekly plus
 # its dailies, and `samapi status` tells when the last refresh ran and how old the
-# licences are. Then the weeks after: a timer that stopped, a weekly that mends it and
-# a cut-short weekly, each as `samapi status` reports it.
+# licences are. Then the weeks after: dailies that no longer follow on from the live
+# release, the weekly that mends it, and a cut-short weekly, each as `samapi status`
+# reports it.
 #   week_simulation.sh BIN_DIR
 set -eu
 bin=$1
@@ -73,7 +74,20 @@ status_at() {
 }
 status_at 0 "2025-12-24 12:00:00"
 
-# The timer stopped after 2025-12-23: nine days on, status says so.
+# The machine is off for a week while the weekly stays as it was: Monday's and
+# Tuesday's dailies of the week after no longer follow on from the live release. Its
+# refresh applies nothing and waits for the next weekly; that is no problem yet, but
+# the wait is no success either, and nine days on status says so.
+"$bin/samapi" generate --records 3100 --seed 11 --canada 40 --zip --week 2 --daily mon:30 tue:30 "$work/gen/w2" \
+  > /dev/null
+cp "$work/gen/w2/l_am_mon.zip" "$work/gen/w2/l_am_tue.zip" "$srv/"
+faketime "2025-12-30 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+  { cat "$work/refresh.err" >&2; fail "2025-12-30: the refresh failed"; }
+[ "$(stamp)" = "ULS 2025-12-21+2" ] || fail "2025-12-30: dailies past a gap gave \"$(stamp)\""
+[ ! -s "$work/refresh.err" ] && [ ! -s "$work/refresh.out" ] || fail "2025-12-30: $(cat "$work/refresh.err")"
+status_at 0 "2025-12-30 12:00:00"
+expect_in "$work/status.txt" "UTC: waiting, l_am_mon.zip of 2025-12-29 does not follow on from the licences of \
+2025-12-23 (the dailies between are gone): the dailies wait for the next weekly"
 status_at 1 "2026-01-01 12:00:00"
 expect_in "$work/status.txt" "problem: id 153: the last successful refresh was on 2025-12-23 05:00:"
 expect_in "$work/status.txt" " UTC, more than 8 days ago"
