@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/pinned_directory.h"
 #include "platform/replace_file.h"
 #include "samapi/import/release_permissions.h"
@@ -39,7 +39,7 @@ std::string without_trailing_slash(std::string path) {
 // is locked by them and by its remover.
 struct BuildingLock {
   std::string path;
-  int handle = -1;
+  platform::FileLock lock;
 };
 
 BuildingLock& building_lock() {
@@ -49,8 +49,7 @@ BuildingLock& building_lock() {
 
 void let_go_of(const std::string& directory) {
   BuildingLock& lock = building_lock();
-  if (lock.handle < 0 || lock.path != directory) return;
-  close(lock.handle);
+  if (!lock.lock.held() || lock.path != directory) return;
   lock = BuildingLock();
 }
 
@@ -65,10 +64,9 @@ void for_each_unheld_sibling(const std::string& out_path, const std::function<vo
   for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0 || !entry.is_directory(ec)) continue;
-    int handle = open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) continue;
-    if (flock(handle, LOCK_EX | LOCK_NB) == 0) take(entry.path().string());
-    close(handle);
+    const platform::FileLock probe = platform::FileLock::on_directory(
+        entry.path().string(), platform::LockKind::exclusive, platform::LockWait::not_at_all);
+    if (probe.held()) take(entry.path().string());
   }
 }
 
@@ -113,13 +111,9 @@ std::string make_fresh_sibling(const std::string& out, std::string& error) {
   }
   BuildingLock& lock = building_lock();
   let_go_of(lock.path);
-  lock.handle = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock.handle >= 0 && flock(lock.handle, LOCK_EX) == 0) {
-    lock.path = name.data();
-  } else if (lock.handle >= 0) {
-    close(lock.handle);
-    lock.handle = -1;
-  }
+  lock.lock =
+      platform::FileLock::on_directory(name.data(), platform::LockKind::exclusive, platform::LockWait::until_free);
+  if (lock.lock.held()) lock.path = name.data();
   return name.data();
 }
 
@@ -129,7 +123,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
   if (!open_release_to_every_account(fresh, error)) return false;
   // Once in place the release is read under shared locks; the builder's own lock gives
   // way to one of those, and still keeps other runs from taking it for a stale one.
-  if (building_lock().path == fresh) flock(building_lock().handle, LOCK_SH);
+  if (building_lock().path == fresh) building_lock().lock.change_to(platform::LockKind::shared);
   if (!platform::sync_directory_contents(fresh)) {
     error = "cannot write " + fresh + " to the disk: " + std::strerror(errno);
     return false;
@@ -172,7 +166,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
 }
 
 void remove_release(const std::string& directory) {
-  const bool building = building_lock().handle >= 0 && building_lock().path == directory;
+  const bool building = building_lock().lock.held() && building_lock().path == directory;
   let_go_of(directory);
   std::string refusal;
   if (!building && !may_replace(directory, refusal)) return;

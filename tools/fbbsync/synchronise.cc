@@ -2,10 +2,6 @@
 // previous output in place.
 #include "tools/fbbsync/synchronise.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -13,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/file_lock.h"
 #include "tools/fbbsync/fbb_conf.h"
 #include "tools/fbbsync/init_srv.h"
 #include "tools/fbbsync/record_layouts.h"
@@ -75,24 +72,6 @@ int sync_init_srv(const SyncPaths& options, const FbbSettings& settings) {
   return 1;
 }
 
-// Runs on the same outputs (the PG entry before a turn, a sysop's cron job) take turns:
-// one that finds another at work waits for it, then finds the outputs current.
-class OutputLock {
- public:
-  explicit OutputLock(const std::string& directory)
-      : handle_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (handle_ >= 0) flock(handle_, LOCK_EX);
-  }
-  ~OutputLock() {
-    if (handle_ >= 0) close(handle_);
-  }
-  OutputLock(const OutputLock&) = delete;
-  OutputLock& operator=(const OutputLock&) = delete;
-
- private:
-  int handle_;
-};
-
 // data_look: the white pages' data as their sync found it current, when it did.
 int sync_index(const SyncPaths& options, int data_rewritten, const FileLook& data_look) {
   const std::string wp = options.out + "wp";
@@ -130,7 +109,10 @@ int synchronise(const SyncPaths& options) {
   }
   std::error_code error;
   std::filesystem::create_directories(options.out + "wp", error);
-  OutputLock lock(options.out);
+  // Runs on the same outputs (the PG entry before a turn, a sysop's cron job) take turns:
+  // one that finds another at work waits for it, then finds the outputs current.
+  const platform::FileLock lock =
+      platform::FileLock::on_directory(options.out, platform::LockKind::exclusive, platform::LockWait::until_free);
   std::string data_directory = settings.data_directory;
   if (data_directory.back() != '/') data_directory += '/';
 

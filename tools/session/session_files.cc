@@ -2,7 +2,6 @@
 #include "tools/session/session_files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "common/le_bytes.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/file_lock.h"
 #include "platform/replace_file.h"
 #include "tools/session/callbook_name.h"
 #include "tools/session/session_log.h"
@@ -35,39 +35,27 @@ constexpr const char* INIT_SRV_HEADING =
 class SessionLock {
  public:
   explicit SessionLock(const std::string& path)
-      : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644)) {
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~SessionLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  SessionLock(const SessionLock&) = delete;
-  SessionLock& operator=(const SessionLock&) = delete;
-  bool held() const { return fd_ >= 0; }
+      : lock_(platform::FileLock::on_lock_file(path, platform::LockKind::exclusive, platform::LockWait::until_free)) {}
+  bool held() const { return lock_.held(); }
+  int failure() const { return lock_.failure(); }
 
   // When the state files were last swept for old ones: the lock file's own four bytes,
   // seconds since the Unix epoch, little-endian; 0 before the first sweep.
   std::int64_t last_sweep() const {
     std::uint8_t bytes[4];
-    return pread(fd_, bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? common::load_u32(bytes) : 0;
+    return pread(lock_.handle(), bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? common::load_u32(bytes)
+                                                                                               : 0;
   }
   void mark_sweep(std::int64_t now) const {
     std::uint8_t bytes[4];
     common::store_u32(bytes, static_cast<std::uint32_t>(now));
-    if (pwrite(fd_, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    if (pwrite(lock_.handle(), bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
       log_problem("cannot note the sweep of the state files in the session lock file");
     }
   }
 
  private:
-  int fd_;
+  platform::FileLock lock_;
 };
 
 bool write_init_srv(const SessionSettings& settings) {
@@ -124,17 +112,18 @@ void link_white_pages(const SessionSettings& settings) {
 std::string prepare_session_files(const SessionSettings& settings, const std::string& callsign) {
   SessionLock lock(settings.system_directory + "INF.LCK");
   if (!lock.held()) {
-    log_problem("cannot lock %sINF.LCK: %s", settings.system_directory.c_str(), std::strerror(errno));
+    log_problem("cannot lock %sINF.LCK: %s", settings.system_directory.c_str(), std::strerror(lock.failure()));
     return "";
   }
   if (!write_init_srv(settings)) return "";
   link_white_pages(settings);
   const auto language = static_cast<std::int8_t>(settings.language);
   const std::int64_t now = platform::unix_time_now();
-  UserLogin login = log_user_in(settings.system_directory + "INF.SYS", callsign.substr(0, callsign.find('-')), now,
-                                static_cast<std::size_t>(settings.max_users), [language](const std::string& base_callsign) {
-                                  return NewUser{callbook_first_name(base_callsign), language};
-                                });
+  UserLogin login =
+      log_user_in(settings.system_directory + "INF.SYS", callsign.substr(0, callsign.find('-')), now,
+                  static_cast<std::size_t>(settings.max_users), [language](const std::string& base_callsign) {
+                    return NewUser{callbook_first_name(base_callsign), language};
+                  });
   // Old state files are looked for once a day, not at every login: the walk over the
   // directory grows with it.
   const std::int64_t stale_before = now - std::int64_t{settings.state_days} * SECONDS_PER_DAY;
@@ -144,7 +133,8 @@ std::string prepare_session_files(const SessionSettings& settings, const std::st
     if (prefix.empty()) {
       log_problem("cannot read the state files' place from the BREVIX.CFG beside %s", settings.brevix.c_str());
     } else {
-      remove_state_files(prefix, login.displaced_user, sweep ? std::optional<std::int64_t>(stale_before) : std::nullopt);
+      remove_state_files(prefix, login.displaced_user,
+                         sweep ? std::optional<std::int64_t>(stale_before) : std::nullopt);
       if (sweep) lock.mark_sweep(now);
     }
   }
