@@ -124,7 +124,8 @@ class Refresh {
     if (!import::may_replace(settings_.live, reason)) return "refused";
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
-    refresh::RefreshPlan plan = refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
+    refresh::RefreshPlan plan =
+        refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
     if (verbose_ && (!plan.nothing_to_do() || plan.gap)) show_held_steps();
     const std::string waits = plan.gap ? gap_text(plan) : "";
     if (plan.nothing_to_do()) {

@@ -91,8 +91,8 @@ StationEntry station_from_entity(const Fields& f, const EntityLookup& am_facts) 
 
 std::int32_t latest_credible_action() {
   const platform::LocalTime now = platform::local_time_now();
-  const std::chrono::year_month_day latest{
-      std::chrono::sys_days{std::chrono::year{now.year} / now.month / now.day} + std::chrono::days{ACTION_DAYS_AHEAD}};
+  const std::chrono::year_month_day latest{std::chrono::sys_days{std::chrono::year{now.year} / now.month / now.day} +
+                                           std::chrono::days{ACTION_DAYS_AHEAD}};
   return date_key(CivilDate{static_cast<int>(latest.year()), static_cast<int>(static_cast<unsigned>(latest.month())),
                             static_cast<int>(static_cast<unsigned>(latest.day()))});
 }

@@ -51,8 +51,8 @@ std::string check_archive_integrity(const std::string& path) {
   std::unique_ptr<import::SourceFiles> files = import::open_source_files(path, error);
   if (!files) return error;
   std::vector<char> buffer(1 << 16);
-  for (const char* name : {import::hd_layout().file_name, import::am_layout().file_name,
-                           import::en_layout().file_name, import::CANADIAN_MEMBER}) {
+  for (const char* name : {import::hd_layout().file_name, import::am_layout().file_name, import::en_layout().file_name,
+                           import::CANADIAN_MEMBER}) {
     if (!files->holds(name)) continue;
     std::unique_ptr<import::ByteSource> member = files->open(name);
     if (!member) return file_name(path) + ": " + name + " cannot be unpacked";

@@ -9,6 +9,19 @@
 
 namespace samapi::refresh {
 
+namespace {
+
+// Counts beyond any callbook's read as none, as unreadable ones do, so that the gates'
+// percentages (a count times 100) stay within 64 bits.
+constexpr std::int64_t MAX_COUNT = 1'000'000'000'000;
+
+std::int64_t count_value(const std::string& text) {
+  const std::int64_t value = whole_number_value(text);
+  return value > MAX_COUNT ? 0 : value;
+}
+
+}  // namespace
+
 std::int32_t iso_date_key(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
   std::int32_t key = 0;
@@ -26,7 +39,7 @@ std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
   std::map<std::string, std::string>& manifest = *read;
   ReleaseFacts facts;
   facts.stamp = manifest["version_stamp"];
-  facts.records = whole_number_value(manifest["records"]);
+  facts.records = count_value(manifest["records"]);
   facts.weekly_date = iso_date_key(manifest["uls_weekly_date"]);
   facts.licences_dated = iso_date_key(manifest["licences_dated"]);
   if (facts.licences_dated == 0) {
@@ -35,8 +48,8 @@ std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
     for (std::size_t open = dailies.find('('); open != std::string::npos; open = dailies.find('(', open + 1))
       facts.licences_dated = std::max(facts.licences_dated, iso_date_key(dailies.substr(open + 1, 10)));
   }
-  facts.rows_read = whole_number_value(manifest["rows_read"]);
-  facts.rows_rejected = whole_number_value(manifest["rows_rejected"]);
+  facts.rows_read = count_value(manifest["rows_read"]);
+  facts.rows_rejected = count_value(manifest["rows_rejected"]);
   return facts;
 }
 

@@ -33,7 +33,8 @@ TEST(LicenceDating, RowsTheImportRejectsDateNeitherTheArchiveNorTheRelease) {
   before_grant.last_action = "05/01/2021";
 
   test_support::ScratchDir scratch;
-  import_test::write_zip(scratch.at("l_amat.zip"), import_test::uls_files({kept, long_call, huge_usi, inactive, future, before_grant}));
+  import_test::write_zip(scratch.at("l_amat.zip"),
+                         import_test::uls_files({kept, long_call, huge_usi, inactive, future, before_grant}));
   samapi::refresh::LicenceDating dating;
   std::string error;
   ASSERT_TRUE(samapi::refresh::date_licence_archive(scratch.at("l_amat.zip"), dating, error)) << error;
