@@ -1,12 +1,14 @@
 // KORVEL, the zip index builder: run in the SAM data directory with that directory as
 // its argument, it writes TROQZIP.DAT for the zip-code browse of the lookup server.
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/help_request.h"
+#include "platform/memory_reserve.h"
 #include "platform/pinned_directory.h"
 #include "platform/run_end.h"
 #include "samapi/multiplex/samapi_client.h"
@@ -32,7 +34,9 @@ constexpr const char* HELP =
     "    cd /var/lib/brevix/sam && korvel /var/lib/brevix/sam\n"
     "  See korvel(8).\n";
 
-int run(int argc, char** argv) {
+constexpr const char* NOT_ENOUGH_MEMORY_TEXT = "\n\nNot enough memory\n\n";
+
+int build(int argc, char** argv) {
   platform::answer_help_request(argc, argv, HELP);
   if (argc != 2) {
     platform::console_write("\n\nNeed to supply SAM path as arguement.\n\n");
@@ -46,7 +50,7 @@ int run(int argc, char** argv) {
 
   std::unique_ptr<zipindex::ZipBucketBlock> block = zipindex::ZipBucketBlock::allocate();
   if (!block) {
-    platform::console_write("\n\nNot enough memory\n\n");
+    platform::console_write(NOT_ENOUGH_MEMORY_TEXT);
     platform::end_run(1);
   }
   if (!samapi::samapi_present()) {
@@ -71,6 +75,17 @@ int run(int argc, char** argv) {
 
   print_date_and_time("\n");
   platform::end_run(0);
+}
+
+// An allocation that fails anywhere else ends the run as the bucket block's would, also
+// where not even its exception can be made.
+int run(int argc, char** argv) {
+  platform::keep_memory_for_reports(NOT_ENOUGH_MEMORY_TEXT, 1);
+  try {
+    return build(argc, argv);
+  } catch (const std::bad_alloc&) {
+    platform::end_run_out_of_memory();
+  }
 }
 
 }  // namespace
