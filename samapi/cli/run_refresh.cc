@@ -3,10 +3,6 @@
 // and update code as those commands, gives it its zip index with korvel, and swaps it
 // in only when every gate passes; otherwise the live release stays as it was. The
 // outcome is recorded beside the release for `samapi status`.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/console.h"
+#include "platform/file_lock.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
 #include "samapi/import/release_directory.h"
@@ -54,21 +51,17 @@ class RunLock {
  public:
   explicit RunLock(const std::string& cache) {
     const std::string path = cache + "/.refresh.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == ELOOP) problem_ = path + " is a symbolic link; remove it";
-    else if (fd_ < 0) problem_ = "cannot open " + path + ": " + std::strerror(errno);
-    else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) problem_ = "another refresh holds " + cache;
+    lock_ = platform::FileLock::on_lock_file(path, platform::LockKind::exclusive, platform::LockWait::not_at_all);
+    if (lock_.held()) return;
+    if (lock_.failure() == EWOULDBLOCK) problem_ = "another refresh holds " + cache;
+    else if (lock_.failure() == ELOOP) problem_ = path + " is a symbolic link; remove it";
+    else problem_ = "cannot open " + path + ": " + std::strerror(lock_.failure());
   }
-  ~RunLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  RunLock(const RunLock&) = delete;
-  RunLock& operator=(const RunLock&) = delete;
   // Empty when this run holds the lock.
   const std::string& problem() const { return problem_; }
 
  private:
-  int fd_ = -1;
+  platform::FileLock lock_;
   std::string problem_;
 };
 
