@@ -30,8 +30,8 @@ constexpr std::int64_t SECONDS_PER_DAY = 24 * 60 * 60;
 constexpr const char* INIT_SRV_HEADING =
     "# Written by brevix-session from session.conf; rewritten when session.conf changes.";
 
-// Held while it lives: flock on the lock file beside INF.SYS. The user file itself is
-// replaced by rename, so its own descriptor could not carry the lock.
+// Held while it lives: flock on the lock file beside INF.SYS, which brevix opens and
+// closes at every turn; the lock file's own bytes carry the time of the last sweep.
 class SessionLock {
  public:
   explicit SessionLock(const std::string& path)
