@@ -62,9 +62,10 @@ bool step_done(sqlite3_stmt* statement) {
   return ok;
 }
 
-// Stations wait in temporary tables of the callbook's own connection (on disk, in
-// SQLite's temporary files) until finish numbers them, so a callbook of any size is
-// written in the memory of SQLite's page cache and its sorts:
+// Stations given in any order wait in temporary tables of the callbook's own connection
+// (on disk, in SQLite's temporary files) until finish numbers them, so a callbook of
+// any size is written in the memory of SQLite's page cache and its sorts; stations
+// given in callsign order are numbered as they come and never wait:
 //   station(callsign PRIMARY KEY, record, grant, expiry, birth) WITHOUT ROWID
 //       the encoded record, numbers still zero; a later station replaces an earlier
 //   name_order(name, number)        name: the 35 bytes of last, first and initial
@@ -80,19 +81,22 @@ constexpr const char* STAGING_SQL =
 constexpr std::size_t NAME_AT = LAST_AT, NAME_SIZE = LAST_SIZE + FIRST_SIZE + INITIAL_SIZE;
 static_assert(FIRST_AT == LAST_AT + LAST_SIZE && INITIAL_AT == FIRST_AT + FIRST_SIZE);
 
-// 32 MiB of pages for the callbook and 16 MiB for the staging tables. SQLite's sorts
-// take the main cache's size as their memory, and run in this thread: each helper
-// thread would hold another such buffer.
+// 4 MiB of pages for the callbook and 2 MiB for the staging tables: every table is
+// written in the order of its key, so few pages are needed at a time, and more buys no
+// speed but costs a small machine's memory. SQLite's sorts take the main cache's size
+// as their memory, and run in this thread: each helper thread would hold another such
+// buffer.
 constexpr const char* SETTINGS_SQL =
     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
-    "PRAGMA cache_size=-32768; PRAGMA temp.cache_size=-16384; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
+    "PRAGMA cache_size=-4096; PRAGMA temp.cache_size=-2048; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
 
 constexpr std::size_t DATE_FILE_BUFFER = 1 << 16;
 
-// One of the three date files, written as the records are numbered.
+// One of the three date files, written as the records are numbered. The stamp is known
+// only at the end, so the header is written over the zeros it begins with then.
 class DateFileOutput {
  public:
-  DateFileOutput(DateFileEncoder::Kind kind, std::string_view stamp_line) : encoder_(kind, stamp_line) {}
+  explicit DateFileOutput(DateFileEncoder::Kind kind) : encoder_(kind, "") {}
 
   bool open(const std::string& path) {
     path_ = path;
@@ -103,9 +107,11 @@ class DateFileOutput {
     encoder_.add(value);
     return encoder_.output().size() < DATE_FILE_BUFFER || flush();
   }
-  bool close() {
+  bool close(std::string_view stamp_line) {
     encoder_.finish();
-    const bool ok = flush();
+    std::uint8_t header[common::DATE_FILE_HEADER_SIZE] = {};
+    common::encode_stamp_header(stamp_line, header);
+    const bool ok = flush() && file_->seek(0) && file_->write(header, sizeof header);
     return file_->close() && ok;
   }
   const std::string& path() const { return path_; }
@@ -125,22 +131,20 @@ class DateFileOutput {
 
 class SqliteCallbookWriter final : public CallbookWriter {
  public:
-  explicit SqliteCallbookWriter(std::string directory) : directory_(std::move(directory)) {}
+  SqliteCallbookWriter(std::string directory, bool in_callsign_order)
+      : directory_(std::move(directory)), in_callsign_order_(in_callsign_order) {}
 
   void add_station(const StationEntry& station) override {
     const common::CallbookRecord record = make_callbook_record(station);
-    if (record.callsign[0] == '\0' || !open_database()) return;
-    std::uint8_t bytes[common::CALLBOOK_RECORD_SIZE];
-    common::encode_callbook_record(record, bytes);
-    sqlite3_stmt* insert = add_.get();
-    const std::string_view callsign = field_text(bytes, CALLSIGN_AT, CALLSIGN_SIZE);
-    sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
-    sqlite3_bind_blob(insert, 2, bytes, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
-    sqlite3_bind_int(insert, 3, pack_date(station.grant));
-    sqlite3_bind_int(insert, 4, pack_date(station.expiry));
-    sqlite3_bind_int(insert, 5, day_of_year(station.birth));
-    if (!step_done(insert) || !add_details(callsign, station))
-      error_ = std::string("callbook database: ") + sqlite3_errmsg(database_.get());
+    if (record.callsign[0] == '\0' || !error_.empty() || !open_database()) return;
+    Staged staged;
+    common::encode_callbook_record(record, staged.record.data());
+    staged.grant = pack_date(station.grant);
+    staged.expiry = pack_date(station.expiry);
+    staged.birth = static_cast<std::uint16_t>(day_of_year(station.birth));
+    const std::string_view callsign = field_text(staged.record.data(), CALLSIGN_AT, CALLSIGN_SIZE);
+    if (in_callsign_order_ ? !take_in_order(staged, callsign) : !stage(staged, callsign)) return;
+    if (!add_details(callsign, station)) database_failed();
   }
 
   void set_zip_information(const std::map<std::string, std::string>& zip_texts) override {
@@ -162,14 +166,16 @@ class SqliteCallbookWriter final : public CallbookWriter {
       error = "the version stamp must be one line of 1 to 17 characters";
       return false;
     }
-    if (!open_database() || !write_records(stamp_line) || !write_names() || !fill_in_ranks() || !write_zips() ||
-        !write_meta(release) || !execute(database_.get(), "COMMIT;", error_) ||
-        !execute(database_.get(), CALLBOOK_INDEXES_SQL, error_)) {
+    if (!error_.empty() || !open_database() || !(in_callsign_order_ ? write_pending() : write_staged()) || !close_dates(stamp_line) ||
+        !write_names() || !fill_in_ranks() || !write_zips() || !write_meta(release) ||
+        !execute(database_.get(), "COMMIT;", error_) || !execute(database_.get(), CALLBOOK_INDEXES_SQL, error_)) {
       error = error_;
       return false;
     }
     add_.reset();
     add_details_.reset();
+    add_record_.reset();
+    add_name_.reset();
     if (sqlite3_close(database_.release()) != SQLITE_OK) {
       error = "cannot finish " + host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
       return false;
@@ -207,9 +213,17 @@ class SqliteCallbookWriter final : public CallbookWriter {
     add_ = prepare(raw, "INSERT OR REPLACE INTO station VALUES(?1, ?2, ?3, ?4, ?5)");
     add_details_ =
         prepare(raw, "INSERT OR REPLACE INTO details VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
-    if (!add_ || !add_details_) {
+    add_record_ = prepare(raw, "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
+    add_name_ = prepare(raw, "INSERT INTO name_order VALUES(?1, ?2)");
+    if (!add_ || !add_details_ || !add_record_ || !add_name_) {
       error_ = std::string("callbook database: ") + sqlite3_errmsg(raw);
       return false;
+    }
+    for (const auto& [output, name] : date_outputs()) {
+      if (!output->open(host_directory_ + "/" + name)) {
+        error_ = "cannot write " + output->path();
+        return false;
+      }
     }
     database_ = std::move(database);
     return true;
@@ -238,59 +252,94 @@ class SqliteCallbookWriter final : public CallbookWriter {
     return false;
   }
 
-  // Numbers the stations in callsign order (dense from 0) and writes their records,
-  // their name keys for the name index, the date files and the zip counts, all in one
-  // walk; the name-index positions and groups are filled in afterwards.
-  bool write_records(const std::string& stamp_line) {
-    Statement stations =
-        prepare(database_.get(), "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
-    Statement records = prepare(database_.get(), "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
-    Statement names = prepare(database_.get(), "INSERT INTO name_order VALUES(?1, ?2)");
-    if (!stations || !records || !names) return database_failed();
-    DateFileOutput expiry(DateFileEncoder::Kind::packed_dates, stamp_line);
-    DateFileOutput grant(DateFileEncoder::Kind::packed_dates, stamp_line);
-    DateFileOutput birth(DateFileEncoder::Kind::birth_days, stamp_line);
-    const std::pair<DateFileOutput*, const char*> outputs[] = {
-        {&expiry, "samdbx.dat"}, {&grant, "samdbi.dat"}, {&birth, "samdbb.dat"}};
-    for (const auto& [output, name] : outputs) {
-      if (!output->open(host_directory_ + "/" + name)) {
-        error_ = "cannot write " + output->path();
+  // A station as it waits to be numbered: its encoded record (number still zero) and
+  // the values of its date files.
+  struct Staged {
+    std::array<std::uint8_t, common::CALLBOOK_RECORD_SIZE> record{};
+    std::uint16_t grant = 0, expiry = 0, birth = 0;
+  };
+
+  bool stage(const Staged& staged, std::string_view callsign) {
+    sqlite3_stmt* insert = add_.get();
+    sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insert, 2, staged.record.data(), common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, staged.grant);
+    sqlite3_bind_int(insert, 4, staged.expiry);
+    sqlite3_bind_int(insert, 5, staged.birth);
+    return step_done(insert) || database_failed();
+  }
+
+  // A station in callsign order waits only for the next one, which may replace it.
+  bool take_in_order(const Staged& staged, std::string_view callsign) {
+    if (has_pending_) {
+      const std::string_view pending = field_text(pending_.record.data(), CALLSIGN_AT, CALLSIGN_SIZE);
+      if (callsign < pending) {
+        error_ = "callbook writer: station " + std::string(callsign) + " came after " + std::string(pending) +
+                 ", out of callsign order";
         return false;
       }
+      if (callsign != pending && !write_record(pending_)) return false;
     }
-    std::map<std::string, std::map<std::string, int>> zip_counts;
-    bool dates_written = true;
-    std::uint8_t record[common::CALLBOOK_RECORD_SIZE];
-    std::int64_t n = 0;
+    pending_ = staged;
+    has_pending_ = true;
+    return true;
+  }
+
+  bool write_pending() { return !has_pending_ || write_record(pending_); }
+
+  bool write_staged() {
+    Statement stations =
+        prepare(database_.get(), "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
+    if (!stations) return database_failed();
+    Staged staged;
     int rc;
-    for (; (rc = sqlite3_step(stations.get())) == SQLITE_ROW; ++n) {
+    while ((rc = sqlite3_step(stations.get())) == SQLITE_ROW) {
       if (sqlite3_column_bytes(stations.get(), 0) != static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
         error_ = "callbook database: a staged record is damaged";
         return false;
       }
-      std::memcpy(record, sqlite3_column_blob(stations.get(), 0), common::CALLBOOK_RECORD_SIZE);
-      common::store_i32(record, static_cast<std::int32_t>(n));
-      sqlite3_bind_int64(records.get(), 1, n);
-      const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
-      sqlite3_bind_blob(records.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(records.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
-      sqlite3_bind_blob(names.get(), 1, record + NAME_AT, static_cast<int>(NAME_SIZE), SQLITE_STATIC);
-      sqlite3_bind_int64(names.get(), 2, n);
-      if (!step_done(records.get()) || !step_done(names.get())) return database_failed();
-      dates_written = expiry.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 2))) &&
-                      grant.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 1))) &&
-                      birth.add(static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 3))) && dates_written;
-      if (!zip_information_given_) count_zip_text(record, zip_counts);
+      std::memcpy(staged.record.data(), sqlite3_column_blob(stations.get(), 0), common::CALLBOOK_RECORD_SIZE);
+      staged.grant = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 1));
+      staged.expiry = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 2));
+      staged.birth = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 3));
+      if (!write_record(staged)) return false;
     }
-    if (rc != SQLITE_DONE) return database_failed();
-    station_count_ = n;
-    for (const auto& [output, name] : outputs) {
-      if (!output->close() || !dates_written) {
+    return rc == SQLITE_DONE || database_failed();
+  }
+
+  // Numbers the next station in callsign order (dense from 0) and writes its record,
+  // its name key for the name index, its dates and its zip count; the name-index
+  // positions and groups are filled in once all are written.
+  bool write_record(Staged& staged) {
+    std::uint8_t* record = staged.record.data();
+    const std::int64_t n = station_count_;
+    common::store_i32(record, static_cast<std::int32_t>(n));
+    sqlite3_bind_int64(add_record_.get(), 1, n);
+    const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
+    sqlite3_bind_blob(add_record_.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(add_record_.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
+    sqlite3_bind_blob(add_name_.get(), 1, record + NAME_AT, static_cast<int>(NAME_SIZE), SQLITE_STATIC);
+    sqlite3_bind_int64(add_name_.get(), 2, n);
+    if (!step_done(add_record_.get()) || !step_done(add_name_.get())) return database_failed();
+    dates_written_ = expiry_.add(staged.expiry) && grant_.add(staged.grant) && birth_.add(staged.birth) &&
+                     dates_written_;
+    if (!zip_information_given_) count_zip_text(record, zip_counts_);
+    ++station_count_;
+    return true;
+  }
+
+  std::array<std::pair<DateFileOutput*, const char*>, 3> date_outputs() {
+    return {{{&expiry_, "samdbx.dat"}, {&grant_, "samdbi.dat"}, {&birth_, "samdbb.dat"}}};
+  }
+
+  bool close_dates(const std::string& stamp_line) {
+    for (const auto& [output, name] : date_outputs()) {
+      if (!output->close(stamp_line) || !dates_written_) {
         error_ = "cannot write " + output->path();
         return false;
       }
     }
-    if (!zip_information_given_) choose_zip_texts(zip_counts);
+    if (!zip_information_given_) choose_zip_texts(zip_counts_);
     return true;
   }
 
@@ -436,8 +485,18 @@ class SqliteCallbookWriter final : public CallbookWriter {
   std::string directory_;
   std::string host_directory_;
   Database database_;
+  bool in_callsign_order_;
   Statement add_;
   Statement add_details_;
+  Statement add_record_;
+  Statement add_name_;
+  Staged pending_;
+  bool has_pending_ = false;
+  DateFileOutput expiry_{DateFileEncoder::Kind::packed_dates};
+  DateFileOutput grant_{DateFileEncoder::Kind::packed_dates};
+  DateFileOutput birth_{DateFileEncoder::Kind::birth_days};
+  bool dates_written_ = true;
+  std::map<std::string, std::map<std::string, int>> zip_counts_;
   std::string error_;  // the first failure, reported by finish
   std::int64_t station_count_ = 0;
   std::map<std::string, std::string> zip_information_;
@@ -447,7 +506,11 @@ class SqliteCallbookWriter final : public CallbookWriter {
 }  // namespace
 
 std::unique_ptr<CallbookWriter> CallbookWriter::create(const std::string& directory) {
-  return std::make_unique<SqliteCallbookWriter>(directory);
+  return std::make_unique<SqliteCallbookWriter>(directory, false);
+}
+
+std::unique_ptr<CallbookWriter> CallbookWriter::create_in_callsign_order(const std::string& directory) {
+  return std::make_unique<SqliteCallbookWriter>(directory, true);
 }
 
 }  // namespace samapi

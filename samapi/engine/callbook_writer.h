@@ -72,6 +72,11 @@ class CallbookWriter {
  public:
   // Writes into directory, which must exist and be empty (the caller swaps it in).
   static std::unique_ptr<CallbookWriter> create(const std::string& directory);
+  // The same for stations that come in ascending order of their callsigns (as the
+  // record fields hold them), which are written as they come and never wait in a table
+  // of their own: a callsign given twice in a row keeps the later entry, and a station
+  // out of order makes finish fail.
+  static std::unique_ptr<CallbookWriter> create_in_callsign_order(const std::string& directory);
   virtual ~CallbookWriter() = default;
 
   // Stations may come in any order; a callsign given twice keeps the later entry.

@@ -86,6 +86,11 @@ const char* const QUERIES[QUERY_COUNT] = {
 
 const std::map<std::string, std::string> NO_ZIP_INFORMATION;
 
+// Lets an update read the licences in callsign order without sorting all of them
+// again, which would write their whole length to temporary files; an import builds it
+// once its own sort is done. Stores made before it was kept get it at their first update.
+constexpr const char* BY_CALLSIGN = "CREATE INDEX IF NOT EXISTS main.uls_licence_by_callsign ON uls_licence(callsign);";
+
 bool bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
   return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
@@ -156,6 +161,10 @@ std::unique_ptr<LicenceStore> LicenceStore::update_in_place(const std::string& p
                                                             std::string& error) {
   std::unique_ptr<LicenceStore> store = open(path, true, error);
   if (!store) return nullptr;
+  if (!store->execute(BY_CALLSIGN)) {
+    error = store->failure();
+    return nullptr;
+  }
   if (!read_facts(store->database_, facts, store->zip_information_)) {
     error = path + ": not a licence store of a release";
     return nullptr;
@@ -342,11 +351,17 @@ bool LicenceStore::each_row(const char* sql, const std::function<void(sqlite3_st
   return true;
 }
 
-bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error) {
+bool LicenceStore::each_station_by_callsign(const std::function<void(const Licence&, bool canadian)>& each,
+                                            std::string& error) {
   Licence l;
+  // Both sides come in callsign order (by the index, or sorted in an import, which has
+  // none yet), and SQLite merges them; only the licences of one callsign are sorted
+  // among themselves.
   return each_row(
-      "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station"
-      " FROM main.uls_licence ORDER BY callsign, status <> 'A', grant_date DESC, usi DESC",
+      "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station, 0 AS canadian,"
+      " status <> 'A' AS inactive FROM main.uls_licence"
+      " UNION ALL SELECT 0, ' ', 0, 0, 0, callsign, station, 1, 0 FROM main.canadian_station"
+      " ORDER BY callsign, canadian, inactive, grant_date DESC, usi DESC",
       [&](sqlite3_stmt* row) {
         l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(row, 0));
         const std::string status = column_text(row, 1);
@@ -356,19 +371,7 @@ bool LicenceStore::each_licence_by_callsign(const std::function<void(const Licen
         l.last_action = sqlite3_column_int(row, 4);
         l.callsign = column_text(row, 5);
         l.packed = column_text(row, 6);
-        each(l);
-      },
-      error);
-}
-
-bool LicenceStore::each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error) {
-  Licence l;
-  return each_row(
-      "SELECT callsign, station FROM main.canadian_station ORDER BY callsign",
-      [&](sqlite3_stmt* row) {
-        l.callsign = column_text(row, 0);
-        l.packed = column_text(row, 1);
-        each(unpack_station(l));
+        each(l, sqlite3_column_int(row, 7) != 0);
       },
       error);
 }
@@ -407,7 +410,7 @@ bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   release.reset();
   for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
   statements_.clear();
-  if (!execute("COMMIT;")) return failed();
+  if ((!carried_ && !execute(BY_CALLSIGN)) || !execute("COMMIT;")) return failed();
   const int closed = sqlite3_close(database_);
   database_ = nullptr;
   if (closed != SQLITE_OK) {

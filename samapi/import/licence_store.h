@@ -5,6 +5,7 @@
 //
 //   uls_licence(usi PRIMARY KEY, status, grant_date, expiry_date, last_action,
 //               callsign, station)          station: the packed texts of Licence
+//       indexed by callsign
 //   canadian_station(callsign PRIMARY KEY, station)
 //   zip_information(zip PRIMARY KEY, text)
 //   release(key PRIMARY KEY, value)         weekly_date, include_inactive, stamp
@@ -113,10 +114,11 @@ class LicenceStore {
   // Incomplete licences: kept licences that never got their licensee row.
   std::int64_t incomplete() const;
 
-  // The complete licences in the order that decides which stands for a callsign:
-  // by callsign, active first, then the newest grant, then the highest USI.
-  bool each_licence_by_callsign(const std::function<void(const Licence&)>& each, std::string& error);
-  bool each_canadian(const std::function<void(const StationEntry&)>& each, std::string& error);
+  // The complete licences and the Canadian stations in callsign order; those of one
+  // callsign in the order that decides which stands for it: the licences by callsign,
+  // active first, then the newest grant, then the highest USI, and the Canadian station
+  // after them. A Canadian station has only its callsign and texts.
+  bool each_station_by_callsign(const std::function<void(const Licence&, bool canadian)>& each, std::string& error);
   std::int64_t canadian_count() const { return canadian_count_; }
 
   // Writes the facts (the dailies applied among them) and the zip information, and

@@ -1,5 +1,7 @@
-// The licences come out of the store sorted so that the first complete licence of each
-// callsign is the one that stands for it; the rest are counted as superseded.
+// The licences and the Canadian stations come out of the store merged in callsign
+// order, those of one callsign so that the first complete licence is the one that
+// stands for it (the rest are counted as superseded) and a Canadian station of the same
+// callsign comes after it and replaces it, so the writer numbers them as they come.
 #include "samapi/import/release_build.h"
 
 #include "common/version_stamp.h"
@@ -30,11 +32,15 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::ma
   platform::console_write("Writing the callbook\n");
   // The staging tables are read through; their pages make room for the sorts.
   store.release_memory();
-  std::unique_ptr<CallbookWriter> writer = CallbookWriter::create(fresh.path());
+  std::unique_ptr<CallbookWriter> writer = CallbookWriter::create_in_callsign_order(fresh.path());
   std::int64_t written = 0, superseded = 0;
   std::string previous;
-  bool ok = store.each_licence_by_callsign(
-      [&](const Licence& licence) {
+  const bool ok = store.each_station_by_callsign(
+      [&](const Licence& licence, bool canadian) {
+        if (canadian) {
+          writer->add_station(unpack_station(licence));
+          return;
+        }
         if (written > 0 && licence.callsign == previous) {
           ++superseded;
           return;
@@ -44,7 +50,6 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::ma
         ++written;
       },
       error);
-  ok = ok && store.each_canadian([&](const StationEntry& station) { writer->add_station(station); }, error);
   if (!ok) return false;
   if (!store.zip_information().empty()) writer->set_zip_information(store.zip_information());
   ReleaseInfo release;
@@ -53,9 +58,9 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::ma
   release.manifest["uls_licences_written"] = std::to_string(written);
   release.manifest["canadian_stations"] = std::to_string(store.canadian_count());
   const std::int64_t incomplete = store.incomplete();
-  ok = writer->finish(release, error) && store.finish(facts, error);
+  const bool finished = writer->finish(release, error) && store.finish(facts, error);
   writer.reset();
-  if (!ok || !fresh.swap_in(error)) return false;
+  if (!finished || !fresh.swap_in(error)) return false;
   auto kept = written + superseded + incomplete;
   report_text = "licences: " + std::to_string(kept) + " kept = " + std::to_string(written) + " written + " +
                 std::to_string(superseded) + " superseded (same callsign) + " + std::to_string(incomplete) +
