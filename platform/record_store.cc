@@ -2,6 +2,7 @@
 #include "platform/record_store.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,17 +41,17 @@ std::unique_ptr<RecordStore> RecordStore::open(std::string_view path) {
 RecordStore::RecordStore(int descriptor, std::string host_path, std::int64_t length, bool created)
     : descriptor_(descriptor), host_path_(std::move(host_path)), length_(length), created_(created) {}
 
-RecordStore::~RecordStore() { ::close(descriptor_); }
+RecordStore::~RecordStore() {
+  if (mapping_ != nullptr) munmap(mapping_, static_cast<std::size_t>(length_));
+  ::close(descriptor_);
+}
 
-std::size_t RecordStore::read_at(std::int64_t offset, void* bytes, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = pread(descriptor_, static_cast<char*>(bytes) + got, size - got, static_cast<off_t>(offset) + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+const std::uint8_t* RecordStore::mapped() {
+  if (mapping_ == nullptr && length_ > 0) {
+    void* mapping = mmap(nullptr, static_cast<std::size_t>(length_), PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor_, 0);
+    if (mapping != MAP_FAILED) mapping_ = mapping;
   }
-  return got;
+  return static_cast<const std::uint8_t*>(mapping_);
 }
 
 bool RecordStore::write_at(std::int64_t offset, const void* bytes, std::size_t size) {

@@ -25,8 +25,10 @@ class RecordStore {
   // The file's length when it was opened.
   std::int64_t length() const { return length_; }
 
-  // Reads up to size bytes at offset; returns how many came.
-  std::size_t read_at(std::int64_t offset, void* bytes, std::size_t size);
+  // The whole file as it was opened, mapped for reading, so that a search over all its
+  // records copies nothing; nullptr when it is empty or cannot be mapped. It stays
+  // valid while the store lives; writes through write_at show in it.
+  const std::uint8_t* mapped();
 
   // Writes all size bytes at offset; false on a write error.
   bool write_at(std::int64_t offset, const void* bytes, std::size_t size);
@@ -42,6 +44,7 @@ class RecordStore {
   std::string host_path_;
   std::int64_t length_;
   bool created_;
+  void* mapping_ = nullptr;
 };
 
 }  // namespace platform

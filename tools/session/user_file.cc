@@ -1,10 +1,8 @@
 // Looking a callsign up in the session's INF.SYS and writing its record in place.
 #include "tools/session/user_file.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "common/le_bytes.h"
 #include "common/user_record_format.h"
@@ -18,9 +16,6 @@ namespace {
 constexpr std::size_t LONGEST_RECORD_CALLSIGN = sizeof(common::UserRecord::callsign) - 1;
 static_assert(USER_LAST_SEEN_OFFSET >= common::USER_FIRST_NAME_OFFSET + sizeof(common::UserRecord::first_name) &&
               USER_LAST_SEEN_OFFSET + 4 <= common::USER_RECORD_SIZE);
-
-// Records read at a time: the file is read once, in pieces, however long it is.
-constexpr std::size_t RECORDS_PER_READ = 2048;
 
 std::uint32_t last_seen_bytes(std::int64_t now) {
   return now < 0 ? 0 : now > 0xffffffffLL ? 0xffffffffU : static_cast<std::uint32_t>(now);
@@ -37,30 +32,33 @@ struct Search {
 Search search(platform::RecordStore& file, const std::string& base_callsign) {
   Search result;
   result.records = static_cast<std::size_t>(file.length()) / common::USER_RECORD_SIZE;
+  if (result.records == 0) return result;
+  // The file is searched where it lies in the page cache, copying nothing, and a
+  // callsign field is compared as bytes, its first one alone unless that matches: a
+  // login costs next to nothing more with twenty thousand users than with one.
+  const std::uint8_t* records = file.mapped();
+  if (records == nullptr) {
+    result.read_failed = true;
+    return result;
+  }
   std::uint32_t oldest = 0;
-  std::vector<std::uint8_t> piece(RECORDS_PER_READ * common::USER_RECORD_SIZE);
-  for (std::size_t first = 0; first < result.records; first += RECORDS_PER_READ) {
-    const std::size_t count = std::min(RECORDS_PER_READ, result.records - first);
-    const std::size_t wanted = count * common::USER_RECORD_SIZE;
-    if (file.read_at(static_cast<std::int64_t>(first * common::USER_RECORD_SIZE), piece.data(), wanted) != wanted) {
-      result.read_failed = true;
+  for (std::size_t n = 0; n < result.records; ++n) {
+    const std::uint8_t* bytes = records + n * common::USER_RECORD_SIZE;
+    const std::uint8_t* callsign = bytes + common::USER_CALLSIGN_OFFSET;
+    if (callsign[0] == static_cast<std::uint8_t>(base_callsign[0]) &&
+        std::memcmp(callsign, base_callsign.c_str(), base_callsign.size() + 1) == 0) {
+      result.found = n;
       return result;
     }
-    for (std::size_t n = 0; n < count; ++n) {
-      const std::uint8_t* bytes = piece.data() + n * common::USER_RECORD_SIZE;
-      // The callsign field is compared as bytes: decoding every record would cost more
-      // than the rest of the search.
-      if (std::memcmp(bytes + common::USER_CALLSIGN_OFFSET, base_callsign.c_str(), base_callsign.size() + 1) == 0) {
-        result.found = first + n;
-        return result;
-      }
-      const std::uint32_t seen = common::load_u32(bytes + USER_LAST_SEEN_OFFSET);
-      if (result.least_recent == SIZE_MAX || seen < oldest) {
-        result.least_recent = first + n;
-        result.least_recent_callsign = common::decode_user_record(bytes).callsign;
-        oldest = seen;
-      }
+    const std::uint32_t seen = common::load_u32(bytes + USER_LAST_SEEN_OFFSET);
+    if (result.least_recent == SIZE_MAX || seen < oldest) {
+      result.least_recent = n;
+      oldest = seen;
     }
+  }
+  if (result.least_recent != SIZE_MAX) {
+    result.least_recent_callsign =
+        common::decode_user_record(records + result.least_recent * common::USER_RECORD_SIZE).callsign;
   }
   return result;
 }
