@@ -16,8 +16,12 @@ const char* const MONTH_NAMES[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 }  // namespace
 
+std::int64_t unix_time_now() {
+  return fixed_clock_seconds ? *fixed_clock_seconds : static_cast<std::int64_t>(std::time(nullptr));
+}
+
 LocalTime local_time_now() {
-  std::time_t now = fixed_clock_seconds ? static_cast<std::time_t>(*fixed_clock_seconds) : std::time(nullptr);
+  std::time_t now = static_cast<std::time_t>(unix_time_now());
   std::tm parts{};
   if (localtime_r(&now, &parts) == nullptr) {
     // Only a clock beyond what the C library can convert gets here; the epoch stands in.
@@ -25,10 +29,6 @@ LocalTime local_time_now() {
   }
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                    parts.tm_min,         parts.tm_sec,     parts.tm_wday};
-}
-
-std::int64_t unix_time_now() {
-  return fixed_clock_seconds ? *fixed_clock_seconds : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 std::string format_date_and_time(const LocalTime& time) {

@@ -19,7 +19,7 @@ struct LocalTime {
 
 LocalTime local_time_now();
 
-// Seconds since the Unix epoch.
+// Seconds since 1970-01-01 UTC, 64 bits wide on every architecture.
 std::int64_t unix_time_now();
 
 // "Tue Dec 22 02:38:55 2026\n": three-letter weekday and month, day of the month as

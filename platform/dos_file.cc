@@ -176,6 +176,14 @@ bool file_exists(std::string_view path) {
   return stat(host_path->c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+std::int64_t regular_file_size(std::string_view path) {
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return -1;
+  struct stat status;
+  if (stat(host_path->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 bool path_exists(std::string_view path) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   struct stat status;

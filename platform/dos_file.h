@@ -85,6 +85,8 @@ bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 // A file or a directory.
 bool path_exists(std::string_view path);
+// The size of a regular file, or -1 when the path names none.
+std::int64_t regular_file_size(std::string_view path);
 
 // The whole contents of a file opened in mode (a read mode); none when it cannot be opened.
 std::optional<std::string> read_whole_file(std::string_view path, FileMode mode);

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_lock.h"
 #include "samapi/commands.h"
@@ -87,7 +87,7 @@ class Refresh {
     std::string result = attempt(reason);
     if (import::is_directory(stage_)) import::remove_release(stage_);
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
-    refresh::RefreshOutcome outcome{static_cast<std::int64_t>(std::time(nullptr)), result, reason,
+    refresh::RefreshOutcome outcome{platform::unix_time_now(), result, reason,
                                     live ? live->stamp : ""};
     const bool tell = outcome.needs_sysop();
     if (tell) show_held_steps();

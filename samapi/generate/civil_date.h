@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/civil_date.h"
+
 namespace samapi::generate {
 
-struct CivilDate {
-  int year;
-  int month;  // 1 to 12
-  int day;    // 1 to 31
-};
-
-std::int32_t day_number(const CivilDate& date);
-CivilDate civil_date(std::int32_t day_number);
+using common::civil_date;
+using common::CivilDate;
+using common::day_number;
 
 // The same month and day some years later; 29 February becomes 28 February in a year
 // that has none.

@@ -6,7 +6,6 @@
 
 #include <curl/curl.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/replace_file.h"
 
 namespace samapi::refresh {
@@ -73,12 +73,6 @@ std::size_t read_header(char* data, std::size_t size, std::size_t count, void* u
     if (end != nullptr && *end == '\0' && length >= 0) transfer->content_length = length;
   }
   return size * count;
-}
-
-std::int64_t file_size(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-  return status.st_size;
 }
 
 struct TryResult {
@@ -181,7 +175,7 @@ DownloadOutcome download_file(const RefreshSettings& settings, const std::string
   platform::remove_stale_replacements(path);
   // Only a cached file that is still the one the record describes may be kept.
   const bool conditional =
-      entry.url == url && file_size(path) == entry.size && (!entry.etag.empty() || !entry.last_modified.empty());
+      entry.url == url && platform::regular_file_size(path) == entry.size && (!entry.etag.empty() || !entry.last_modified.empty());
   DownloadOutcome outcome;
   auto start = std::chrono::steady_clock::now();
   int wait_seconds = settings.retry_seconds;

@@ -2,9 +2,11 @@
 // path; line ends inside a reason are flattened so that it stays one line.
 #include "samapi/refresh/refresh_outcome.h"
 
-#include <ctime>
+#include <cstdio>
 #include <map>
 
+#include "common/civil_date.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "samapi/import/uls_date.h"
@@ -23,12 +25,8 @@ std::string one_line(std::string text) {
 
 // Whole days from the licence date (YYYYMMDD) to the UTC day of now.
 long days_since(std::int32_t date_key, std::int64_t now) {
-  std::tm date{};
-  date.tm_year = date_key / 10000 - 1900;
-  date.tm_mon = date_key / 100 % 100 - 1;
-  date.tm_mday = date_key % 100;
-  std::time_t start = timegm(&date);
-  return static_cast<long>((now - static_cast<std::int64_t>(start)) / 86400);
+  const common::CivilDate date{date_key / 10000, date_key / 100 % 100, date_key % 100};
+  return static_cast<long>(common::day_of_unix_seconds(now)) - common::day_number(date);
 }
 
 }  // namespace
@@ -40,11 +38,11 @@ std::string outcome_path(const std::string& live) {
 }
 
 std::string utc_time_text(std::int64_t unix_seconds) {
-  std::time_t time = static_cast<std::time_t>(unix_seconds);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  const common::CivilDate date = common::civil_date(common::day_of_unix_seconds(unix_seconds));
+  const int second = common::second_of_day(unix_seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", date.year, date.month, date.day, second / 3600,
+                second / 60 % 60, second % 60);
   return text;
 }
 
@@ -80,7 +78,7 @@ void print_refresh_outcome(const std::string& live) {
   if (!outcome->reason.empty()) line += ", " + outcome->reason;
   std::optional<ReleaseFacts> facts = read_release_facts(live);
   if (facts && facts->licences_dated != 0) {
-    long age = days_since(facts->licences_dated, static_cast<std::int64_t>(std::time(nullptr)));
+    long age = days_since(facts->licences_dated, platform::unix_time_now());
     line += "; licences of " + import::iso_date(facts->licences_dated) + ", " +
             (age < 0 ? "later than today" : std::to_string(age) + (age == 1 ? " day" : " days") + " old");
   }

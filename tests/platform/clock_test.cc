@@ -36,6 +36,23 @@ TEST_F(FixedClockInUtc, GivesTheFixedTime) {
   EXPECT_EQ(platform::format_date_and_time(now), "Tue Dec 22 02:38:55 2026\n");
 }
 
+// Past 03:14:07 on 19 January 2038 a 32-bit time_t runs out; the clock must not.
+TEST_F(FixedClockInUtc, ReadsTimesPastJanuary2038) {
+  struct Case {
+    std::int64_t unix_seconds;
+    const char* text;
+  };
+  const Case cases[] = {{2147483647, "Tue Jan 19 03:14:07 2038\n"},
+                        {2147483648, "Tue Jan 19 03:14:08 2038\n"},
+                        {2193393600, "Mon Jul 04 12:00:00 2039\n"},
+                        {2240611199, "Mon Dec 31 23:59:59 2040\n"}};
+  for (const Case& c : cases) {
+    platform::set_fixed_clock_for_tests(c.unix_seconds);
+    EXPECT_EQ(platform::unix_time_now(), c.unix_seconds);
+    EXPECT_EQ(platform::format_date_and_time(platform::local_time_now()), c.text);
+  }
+}
+
 TEST_F(FixedClockInUtc, ReleasedClockFollowsTheSystem) {
   platform::set_fixed_clock_for_tests(0);
   EXPECT_EQ(platform::local_time_now().year, 1970);
