@@ -15,7 +15,6 @@ namespace blackbox_test {
 namespace {
 
 const std::filesystem::path SOURCE_DIR = SUITE_SOURCE_DIR;
-constexpr const char* FAKETIME = "/usr/bin/faketime";
 
 samapi::StationEntry entry(const std::string& callsign, const std::string& licence_class, const std::string& first,
                            const std::string& initial, const std::string& last, const std::string& street,
@@ -89,7 +88,6 @@ BlackboxInstallation::BlackboxInstallation() : message_directory_((SOURCE_DIR / 
 test_support::ProgramResult BlackboxInstallation::session(const std::string& callsign, const std::string& record,
                                                           const std::string& lines) const {
   test_support::ProgramRun run;
-  if (std::filesystem::exists(FAKETIME)) run.argv = {FAKETIME, "2026-12-20 12:00:00"};
   for (const std::string& word :
        {test_support::built_program("pgrun"), std::string("--call"), callsign, std::string("--record"), record,
         std::string("--bbs"), dir_.at("bbs"), dir_.at("bbs/pg/brevix")}) {
@@ -101,6 +99,7 @@ test_support::ProgramResult BlackboxInstallation::session(const std::string& cal
                      {"SAMAPI_REGISTRY", registry_file_},
                      {"SAMAPI", std::nullopt},
                      {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  test_support::fake_clock(run, "2026-12-20 12:00:00");
   run.standard_input = lines;
   return test_support::run_program(run);
 }

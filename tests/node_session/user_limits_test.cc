@@ -14,15 +14,12 @@
 namespace node_session_test {
 namespace {
 
-constexpr const char* FAKETIME = "/usr/bin/faketime";
-
-// The session for callsign, ended by F at once, with the clock at fake_time (a
-// faketime time: absolute, or "+91d" from now).
+// The session for callsign, ended by F at once, with the clock at fake_time (absolute,
+// or "+91d" from now).
 test_support::ProgramResult login(const SessionInstallation& installation, const std::string& callsign,
                                   const std::string& fake_time) {
   test_support::ProgramRun run = installation.session_run({"--call", callsign}, "f\n");
-  if (fake_time.starts_with("+")) run.argv.insert(run.argv.begin(), {FAKETIME, "-f", fake_time});
-  else run.argv.insert(run.argv.begin(), {FAKETIME, fake_time});
+  test_support::fake_clock(run, fake_time);
   // faketime's preloaded library comes before AddressSanitizer's.
   run.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
   return test_support::run_program(run);
@@ -41,7 +38,7 @@ std::set<std::string> entries(const std::string& directory) {
 }
 
 TEST(UserLimits, AFullUserFileGivesTheLeastRecentlySeenRecordAway) {
-  if (!std::filesystem::exists(FAKETIME)) GTEST_SKIP() << "faketime is not installed";
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << "faketime is not installed or does not reach the suite";
   SessionInstallation installation;
   installation.settings({"MAX_USERS=3"});
   const test_support::ScratchDir& dir = installation.dir();
@@ -79,7 +76,7 @@ TEST(UserLimits, AFullUserFileGivesTheLeastRecentlySeenRecordAway) {
 }
 
 TEST(UserLimits, StateFilesUnusedForStateDaysGoAtALogin) {
-  if (!std::filesystem::exists(FAKETIME)) GTEST_SKIP() << "faketime is not installed";
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << "faketime is not installed or does not reach the suite";
   SessionInstallation installation;
   installation.settings({"STATE_DAYS=90"});
   const test_support::ScratchDir& dir = installation.dir();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,22 @@ std::string read_all(int fd) {
   while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
+
+// Whether posix_spawn tells the parent that the child could not start. Under qemu-user
+// it does not: glibc's clone(CLONE_VM | CLONE_VFORK) becomes a plain fork there (strace -f
+// shows clone(flags=SIGCHLD)), so the errno the child leaves in shared memory never
+// reaches the parent, posix_spawn returns 0 and the child exits 127.
+bool spawn_reports_start_failures() {
+  char missing[] = "/nonexistent/program";
+  char* argv[] = {missing, nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, missing, nullptr, nullptr, argv, environ) != 0) return true;
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+constexpr const char* EMULATED_SPAWN =
+    "posix_spawn reports no failure of the child's start here (qemu-user runs glibc's vfork clone as a fork)";
 
 platform::ChildCommand shell(const std::string& script) {
   platform::ChildCommand command;
@@ -72,6 +90,7 @@ TEST(ChildProcess, StreamsDirectoryEnvironmentAndExitCode) {
 }
 
 TEST(ChildProcess, ProgramsThatCannotStartAreRefusedAtTheStart) {
+  if (!spawn_reports_start_failures()) GTEST_SKIP() << EMULATED_SPAWN;
   test_support::ScratchDir scratch;
   scratch.write("not-executable", "#!/bin/sh\nexit 0\n");
   for (const std::string& path : {scratch.at("missing"), scratch.at("not-executable")}) {
@@ -106,6 +125,7 @@ TEST(ChildProcess, OutputAndErrorsGoIntoNamedFiles) {
   EXPECT_EQ(scratch.read("err.txt"), "err\n");
 
   // A file that cannot be opened is the start's failure, not a child writing nowhere.
+  if (!spawn_reports_start_failures()) GTEST_SKIP() << EMULATED_SPAWN;
   command.output_file = scratch.at("no/such/out.txt");
   platform::ChildProcess unstarted;
   EXPECT_EQ(unstarted.start(command), ENOENT);
@@ -128,7 +148,8 @@ TEST(ChildProcess, ASignalEndIsMinusOneAndSigpipeCanBeReset) {
     command.default_sigpipe = reset;
     platform::ChildProcess child;
     ASSERT_EQ(child.start(command), 0);
-    const unsigned long ignored = std::strtoul(read_all(child.output_fd()).c_str(), nullptr, 16);
+    // The mask has 64 bits; unsigned long has 32 on armhf.
+    const unsigned long long ignored = std::strtoull(read_all(child.output_fd()).c_str(), nullptr, 16);
     EXPECT_EQ((ignored >> (SIGPIPE - 1)) & 1u, reset ? 0u : 1u) << "reset " << reset;
     child.wait();
   }

@@ -22,6 +22,7 @@ void make_tree(const test_support::ScratchDir& scratch) {
   scratch.write("BBS/State/n0call.3", "state");
   scratch.write("wp/TROQ_WP.NDX", "index");
   scratch.write("Mixed/ReadMe.Txt", "readme");
+  scratch.write("node.d/Brevix.Cfg", "config");
 }
 
 struct ResolveCase {
@@ -53,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"C:\\BBS\\STATE\\NEW.FIL", "BBS/State/NEW.FIL"},  // new file: name as written
                       ResolveCase{"C:\\NOWHERE\\Sub\\X.DAT", "NOWHERE/Sub/X.DAT"},  // missing directory: as written
                       ResolveCase{"C:\\mixed\\README.TXT", "Mixed/ReadMe.Txt"},
+                      // Matching a name ignoring case lists the directory: on armhf under
+                      // qemu that needs 64-bit directory offsets.
+                      ResolveCase{"C:\\NODE.D\\BREVIX.CFG", "node.d/Brevix.Cfg"},
                       ResolveCase{"C:\\BBS\\..\\WP\\troq_wp.ndx", "BBS/../wp/TROQ_WP.NDX"},  // ".." taken literally
                       ResolveCase{"C:\\.\\BBS\\INIT.SRV", "./BBS/INIT.SRV"}, ResolveCase{"C:\\BBS\\", "BBS"},
                       ResolveCase{"C:\\", ""}, ResolveCase{"C:", ""}));

@@ -14,7 +14,6 @@ namespace {
 
 using test_support::ProgramResult;
 
-constexpr const char* FAKETIME = "/usr/bin/faketime";
 
 class SamapiTool : public ::testing::Test {
  protected:
@@ -31,9 +30,9 @@ class SamapiTool : public ::testing::Test {
     // status judges a release's age by the date in its stamp: the clock stands at the
     // fixture's release day where faketime is installed. AddressSanitizer must be told
     // that faketime's preloaded library may come first.
-    if (std::filesystem::exists(FAKETIME)) run.argv.insert(run.argv.begin(), {FAKETIME, "2026-12-21 12:00:00"});
     run.environment = {
         {"SAMAPI_REGISTRY", registry_}, {"SAMAPI", std::nullopt}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    test_support::fake_clock(run, "2026-12-21 12:00:00");
     if (samapi_id) run.environment["SAMAPI"] = samapi_id;
     return test_support::run_program(run);
   }
@@ -43,7 +42,12 @@ class SamapiTool : public ::testing::Test {
   std::string registry_;
 };
 
+constexpr const char* NO_FIXED_CLOCK =
+    "libfaketime does not reach samapi here (Debian 12's armhf library has only the 32-bit time calls), and status "
+    "judges the release's age by the clock";
+
 TEST_F(SamapiTool, LoadStatusQueryAndUnload) {
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << NO_FIXED_CLOCK;
   ProgramResult load = samapi({"load", "--id", "7", "sam/"});
   EXPECT_EQ(load.exit_code, 0) << load.errors;
   EXPECT_EQ(load.output, "loaded " + fixture_.sam_directory + " as id 7\n");
@@ -146,6 +150,7 @@ TEST_F(SamapiTool, RefusesWhatItCannotLoadAndBadArguments) {
 // What a sysop has to mend is named on a line of its own and makes the exit code 1;
 // an empty registry is 2. The clock stands at 2026-12-21 (see samapi()).
 TEST_F(SamapiTool, StatusNamesEachProblemInItsExitCode) {
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << NO_FIXED_CLOCK;
   const std::string line = "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, zip index current\n";
   const std::string current_index = "TEST 2026-12-20\r\n" + std::string(144 - 17, '\0');
   const struct {
@@ -186,6 +191,7 @@ TEST_F(SamapiTool, StatusNamesEachProblemInItsExitCode) {
 // Right after a swap the replaced release waits beside the new one until the last
 // lookup turn reading it lets go; it is no leftover of a failed import.
 TEST_F(SamapiTool, StatusPassesOverAReplacedReleaseALookupStillHolds) {
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << NO_FIXED_CLOCK;
   scratch_.write("tool-registry.conf", "7 " + fixture_.sam_directory + "\n");
   scratch_.write("sam/TROQZIP.DAT", "TEST 2026-12-20\r\n" + std::string(144 - 17, '\0'));
   scratch_.make_dir("sam.new-Xy34Zw");
@@ -198,6 +204,7 @@ TEST_F(SamapiTool, StatusPassesOverAReplacedReleaseALookupStillHolds) {
 }
 
 TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTwoWeeks) {
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << NO_FIXED_CLOCK;
   test_support::ScratchDir other;
   const test_support::FixtureCallbook old =
       test_support::make_fixture_callbook(other, "sam", samapi_tests::small_callbook(), "ULS 2026-11-01\r\n", 7);

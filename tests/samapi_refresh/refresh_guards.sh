@@ -7,8 +7,8 @@ set -eu
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
-command -v faketime > /dev/null || { echo "faketime missing: skipped"; exit 77; }
 . "$here/refresh_support.sh"
+require_fake_clock
 export FAKETIME_DONT_FAKE_MONOTONIC=1
 
 "$bin/samapi" generate --records 2000 --seed 7 --zip "$work/gen/w0" > /dev/null
@@ -92,7 +92,7 @@ refresh 0 --settings "$settings"
 # --- a release and a download record dated 2099 by such a row (as a run on a clock
 # set in 2100 makes them) give way to the next honest weekly, once
 cp "$work/future.zip" "$srv/l_amat.zip"
-faketime "2100-01-05 00:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+at_time "2100-01-05 00:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
   { cat "$work/refresh.err" >&2; fail "the refresh on a clock of 2100 failed"; }
 [ "$(stamp)" = "ULS 2099-12-31" ] || fail "the refresh on a clock of 2100 gave \"$(stamp)\""
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]

@@ -12,6 +12,23 @@ trap cleanup EXIT
 export SAMAPI_REGISTRY="$work/registry"
 unset SAMAPI
 
+# at_time WHEN COMMAND...: the command with the clock at WHEN, running on from there.
+# libfaketime is preloaded directly: the faketime wrapper's semaphore, laid out for the
+# host's word size, hangs a 32-bit program (armhf under qemu).
+at_time() {
+  when=$1
+  shift
+  LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' FAKETIME="@$when" "$@"
+}
+# Skips the test unless faketime is installed and reaches the suite's programs.
+require_fake_clock() {
+  command -v faketime > /dev/null || { echo "faketime missing: skipped"; exit 77; }
+  [ "$(TZ=UTC at_time "2001-09-09 01:46:40" "$bin/clock_probe" | cut -c1-9)" = 100000000 ] || {
+    echo "libfaketime does not reach the suite's programs here (Debian 12's armhf library has only the 32-bit time calls): skipped"
+    exit 77
+  }
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -11,8 +11,8 @@ set -eu
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 command -v python3 > /dev/null || { echo "python3 missing: skipped"; exit 77; }
-command -v faketime > /dev/null || { echo "faketime missing: skipped"; exit 77; }
 . "$here/refresh_support.sh"
+require_fake_clock
 export TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
 
 "$bin/samapi" generate --records 3000 --seed 11 --canada 40 --zip \
@@ -26,7 +26,7 @@ while IFS='|' read -r day published expected; do
   [ -n "$day" ] || continue
   cp "$work/gen/$published" "$srv/"
   status=0
-  faketime "$day 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+  at_time "$day 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
     status=$?
   [ "$status" -eq 0 ] || { cat "$work/refresh.err" >&2; fail "$day: exit $status"; }
   [ "$(stamp)" = "$expected" ] || { cat "$work/refresh.err" >&2; fail "$day: \"$(stamp)\", expected \"$expected\""; }
@@ -47,7 +47,7 @@ done << EOF
 2025-12-23|w1/l_am_tue.zip|ULS 2025-12-21+2
 EOF
 
-faketime "2025-12-24 12:00:00" "$bin/samapi" status > "$work/status.txt"
+at_time "2025-12-24 12:00:00" "$bin/samapi" status > "$work/status.txt"
 # The fake clock runs on from 05:00:00, so a slow machine may finish a second or two later.
 grep -qE '^    last refresh 2025-12-23 05:00:[0-5][0-9] UTC: updated, now "ULS 2025-12-21\+2"' "$work/status.txt" || {
   cat "$work/status.txt" >&2
@@ -69,7 +69,7 @@ done
 # status_at EXPECTED_EXIT TIME: samapi status on the fixed clock, into $work/status.txt.
 status_at() {
   status=0
-  faketime "$2" "$bin/samapi" status --settings "$settings" > "$work/status.txt" || status=$?
+  at_time "$2" "$bin/samapi" status --settings "$settings" > "$work/status.txt" || status=$?
   [ "$status" -eq "$1" ] || { cat "$work/status.txt" >&2; fail "samapi status at $2 exited $status, expected $1"; }
 }
 status_at 0 "2025-12-24 12:00:00"
@@ -81,7 +81,7 @@ status_at 0 "2025-12-24 12:00:00"
 "$bin/samapi" generate --records 3100 --seed 11 --canada 40 --zip --week 2 --daily mon:30 tue:30 "$work/gen/w2" \
   > /dev/null
 cp "$work/gen/w2/l_am_mon.zip" "$work/gen/w2/l_am_tue.zip" "$srv/"
-faketime "2025-12-30 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+at_time "2025-12-30 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
   { cat "$work/refresh.err" >&2; fail "2025-12-30: the refresh failed"; }
 [ "$(stamp)" = "ULS 2025-12-21+2" ] || fail "2025-12-30: dailies past a gap gave \"$(stamp)\""
 [ ! -s "$work/refresh.err" ] && [ ! -s "$work/refresh.out" ] || fail "2025-12-30: $(cat "$work/refresh.err")"
@@ -98,13 +98,13 @@ status_at 0 "2026-01-01 12:00:00"
 # with the step that refused it, and status reports the refusal until a refresh succeeds.
 "$bin/samapi" generate --records 3100 --seed 11 --canada 40 --zip --week 3 "$work/gen/w3" > /dev/null
 cp "$work/gen/w3/l_amat.zip" "$srv/"
-faketime "2026-01-04 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" ||
+at_time "2026-01-04 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" ||
   { cat "$work/refresh.err" >&2; fail "2026-01-04: the weekly was not taken"; }
 [ "$(stamp)" = "ULS 2026-01-04" ] || fail "2026-01-04: \"$(stamp)\""
 status_at 0 "2026-01-04 12:00:00"
 head -c 5000 "$work/gen/w3/l_amat.zip" > "$srv/l_amat.zip"
 status=0
-faketime "2026-01-11 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" || status=$?
+at_time "2026-01-11 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" || status=$?
 [ "$status" -eq 1 ] || { cat "$work/refresh.err" >&2; fail "2026-01-11: a cut-short weekly gave exit $status"; }
 expect_in "$work/refresh.err" "samapi refresh: l_amat.zip: fetched 5000 bytes"
 expect_in "$work/refresh.err" "samapi refresh: refused: l_amat.zip is not a sound zip archive"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/child_process.h"
 
@@ -51,7 +52,7 @@ ProgramResult run_program(const ProgramRun& run) {
     child.close_input();
     in_fd = -1;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds * test_time_scale());
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
     pollfd fds[3] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_fd : -1, POLLIN, 0}, {in_fd, POLLOUT, 0}};
@@ -86,5 +87,45 @@ ProgramResult run_program(const ProgramRun& run) {
 }
 
 std::string built_program(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
+
+namespace {
+
+void preload_faketime(ProgramRun& run, const std::string& when) {
+  // $LIB is the loader's own: it names the program's architecture's library directory.
+  run.environment["LD_PRELOAD"] = "/usr/$LIB/faketime/libfaketime.so.1";
+  run.environment["FAKETIME"] = when.starts_with("+") || when.starts_with("-") ? when : "@" + when;
+}
+
+}  // namespace
+
+// Debian 12's libfaketime for armhf has only the 32-bit time calls, which the suite,
+// built with a 64-bit time_t, never makes: there the clock stays the system's.
+bool clock_can_be_faked() {
+  static const bool reaches = [] {
+    if (!std::filesystem::exists("/usr/bin/faketime")) return false;
+    ProgramRun probe;
+    probe.argv = {built_program("clock_probe")};
+    probe.environment["TZ"] = "UTC";
+    preload_faketime(probe, "2001-09-09 01:46:40");
+    const ProgramResult result = run_program(probe);
+    return result.exit_code == 0 && result.output.rfind("100000000", 0) == 0;
+  }();
+  return reaches;
+}
+
+bool fake_clock(ProgramRun& run, const std::string& when) {
+  if (!clock_can_be_faked()) return false;
+  preload_faketime(run, when);
+  return true;
+}
+
+int test_time_scale() { return SUITE_TEST_TIME_SCALE; }
+
+bool starts_under_address_limit(const std::string& program, long kib) {
+  ProgramRun run;
+  run.argv = {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" --help", program};
+  const ProgramResult result = run_program(run);
+  return result.exit_code == 0 && !result.output.empty();
+}
 
 }  // namespace test_support

@@ -17,7 +17,7 @@ struct ProgramRun {
   // Variables to set (a value) or remove (nullopt) on top of the test's environment.
   std::map<std::string, std::optional<std::string>> environment;
   std::string standard_input;
-  int timeout_seconds = 60;
+  int timeout_seconds = 60;  // stretched by test_time_scale()
 };
 
 struct ProgramResult {
@@ -32,6 +32,25 @@ ProgramResult run_program(const ProgramRun& run);
 // and SIGPIPE at its default as under the BBS; its streams are the caller's to wire.
 // For a test that starts a program and kills it or waits for it itself.
 platform::ChildCommand child_command(const ProgramRun& run);
+
+// How many times longer than natively the tests' programs may take: more than 1 where
+// they run under an emulator (the SUITE_TEST_TIME_SCALE compile definition).
+int test_time_scale();
+
+// Whether a program of the suite starts at all under `ulimit -v kib`. Under qemu-user it
+// may not: the limit counts the emulator's own 128 MiB translation buffer and, for a
+// 32-bit guest, the 4 GiB of address space it reserves for the guest as it starts.
+bool starts_under_address_limit(const std::string& program, long kib);
+
+// Whether libfaketime is installed and reaches the suite's programs (checked once with
+// clock_probe): Debian 12's armhf library lacks the 64-bit time calls they make.
+bool clock_can_be_faked();
+
+// Starts run's program with its clock at `when` where clock_can_be_faked(), and returns
+// whether it does: "YYYY-MM-DD HH:MM:SS" running on from there, or "+91d" from now. The
+// library is preloaded directly: the faketime wrapper's semaphore, laid out for the
+// host's word size, is one a 32-bit program (armhf under qemu) waits on forever.
+bool fake_clock(ProgramRun& run, const std::string& when);
 
 // Path of a program built into build/bin, from the SUITE_BIN_DIR compile definition.
 std::string built_program(const std::string& name);

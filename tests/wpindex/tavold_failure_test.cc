@@ -111,6 +111,10 @@ TEST(TavoldOutOfMemory, ReportsAndKeepsEarlierIndex) {
 #if defined(TAVOLD_TEST_UNDER_ASAN)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
+  if (!test_support::starts_under_address_limit(test_support::built_program("tavold"), 65536)) {
+    GTEST_SKIP() << "tavold cannot even start under a 64 MiB address-space limit here (qemu-user counts its own "
+                    "128 MiB translation buffer, and a 32-bit guest's 4 GiB reservation, against the limit)";
+  }
   test_support::ScratchDir scratch;
   scratch.make_dir("wp");
   scratch.write("wp/TROQ_WP.NDX", "earlier index");
