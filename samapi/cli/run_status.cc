@@ -7,7 +7,6 @@
 // current, 1 when something is stale, missing or unreadable, 2 when nothing is
 // registered.
 
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,7 +95,7 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
     }
   }
   for (const std::string& problem : refresh::refresh_problems(directory, settings.max_refresh_age_days,
-                                                              static_cast<std::int64_t>(std::time(nullptr)))) {
+                                                              platform::unix_time_now())) {
     platform::console_printf("problem: id %u: %s\n", id, problem.c_str());
     ++problems;
   }

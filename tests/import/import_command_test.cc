@@ -98,30 +98,30 @@ std::vector<UlsLicenceRows> quirky_weekly() {
   return {old_holder, vanity, po_box, club, accents};
 }
 
-// Licences granted from 2028 on expire after January 2038, where a 32-bit time_t ends:
-// their dates must reach the date files whole on every architecture.
-TEST(ImportDates, KeepsGrantsAndExpiriesPast2038) {
+// Licences granted from 2028 on, and some renewed before, expire after January 2038,
+// where a 32-bit time_t ends: their dates must reach the date files whole on every
+// architecture. (A grant cannot lie ahead of its last action, nor that ahead of today.)
+TEST(ImportDates, KeepsExpiriesPast2038) {
   struct Case {
-    const char *usi, *call, *grant, *expiry;
-    std::uint16_t packed_grant, packed_expiry;
+    const char *usi, *call, *expiry;
+    std::uint16_t packed_expiry;
   };
   const Case cases[] = {
-      {"1", "K1AAA", "01/19/2028", "01/19/2038", (28 << 9) | 19, (38 << 9) | 19},
-      {"2", "K1AAB", "01/20/2028", "01/20/2038", (28 << 9) | 20, (38 << 9) | 20},
-      {"3", "K1AAC", "07/04/2029", "07/04/2039", (29 << 9) | 185, (39 << 9) | 185},
-      {"4", "K1AAD", "12/31/2030", "12/31/2040", (30 << 9) | 365, (40 << 9) | 366},
+      {"1", "K1AAA", "01/19/2038", (38 << 9) | 19},
+      {"2", "K1AAB", "01/20/2038", (38 << 9) | 20},
+      {"3", "K1AAC", "07/04/2039", (39 << 9) | 185},
+      {"4", "K1AAD", "12/31/2040", (40 << 9) | 366},
   };
   std::vector<UlsLicenceRows> licences;
   for (const Case& c : cases) {
     UlsLicenceRows l = rows(c.usi, c.call);
-    l.grant = c.grant, l.expiry = c.expiry, l.last_action = c.grant;
+    l.expiry = c.expiry;
     licences.push_back(l);
   }
   ScratchDir scratch;
   write_files(scratch, "uls", uls_files(licences));
   test_support::ProgramResult run = run_samapi({"import", "--uls", "uls", "OUT"}, scratch.path());
-  ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_NE(run.output.find("Release \"ULS 2030-12-31\" in OUT"), std::string::npos) << run.output;
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
   std::vector<common::CallbookRecord> records = release_records(scratch.at("OUT"));
   ASSERT_EQ(records.size(), 4u);
   const std::string grants = scratch.read("OUT/samdbi.dat"), expiries = scratch.read("OUT/samdbx.dat");
@@ -132,7 +132,7 @@ TEST(ImportDates, KeepsGrantsAndExpiriesPast2038) {
     SCOPED_TRACE(c.call);
     const common::CallbookRecord* r = find_record(records, c.call);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(entry(grants, r->record_number), c.packed_grant);
+    EXPECT_EQ(entry(grants, r->record_number), (20 << 9) | 15);  // 01/15/2020
     EXPECT_EQ(entry(expiries, r->record_number), c.packed_expiry);
   }
 }
