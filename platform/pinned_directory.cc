@@ -81,6 +81,14 @@ std::optional<std::string> pinned_handle_for(std::string_view host_directory) {
   return std::nullopt;
 }
 
+bool pinned_directory_replaced() {
+  const Pin& p = pin();
+  if (p.handle < 0) return false;
+  struct stat pinned, named;
+  if (fstat(p.handle, &pinned) != 0 || stat(p.resolved.c_str(), &named) != 0) return false;
+  return pinned.st_dev != named.st_dev || pinned.st_ino != named.st_ino;
+}
+
 bool remove_released_directory(const std::string& host_path, int wait_seconds) {
   int handle = open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle >= 0) {

@@ -21,6 +21,11 @@ bool pin_directory(std::string_view path);
 // /proc is absent there is none, and the directory is read by its path.
 std::optional<std::string> pinned_handle_for(std::string_view host_directory);
 
+// For a program that runs on while releases are swapped: true when the path pinned now
+// names another directory than the pinned one (a new release is in place), false while
+// it names the same one or names none.
+bool pinned_directory_replaced();
+
 // For programs that remove a replaced release: waits until no run holds it pinned (at
 // most wait_seconds), then removes the directory and everything in it. False when
 // something could not be removed.

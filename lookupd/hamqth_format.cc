@@ -1,0 +1,50 @@
+// The root carries the version and namespace clients check before reading on.
+#include "lookupd/hamqth_format.h"
+
+#include "lookupd/xml_text.h"
+
+namespace lookupd {
+
+namespace {
+
+tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& document) {
+  document.InsertEndChild(document.NewDeclaration());
+  tinyxml2::XMLElement* root = document.NewElement("HamQTH");
+  root->SetAttribute("version", "2.7");
+  root->SetAttribute("xmlns", "https://www.hamqth.com");
+  document.InsertEndChild(root);
+  return root;
+}
+
+}  // namespace
+
+Answer hamqth_session(const std::string& session_id) {
+  tinyxml2::XMLDocument document;
+  add_elements(root_of(document)->InsertNewChildElement("session"), {{"session_id", session_id}});
+  return Answer{200, XML_TYPE, xml_text(document, false)};
+}
+
+Answer hamqth_search(const StationView& s) {
+  tinyxml2::XMLDocument document;
+  const std::string none;
+  add_elements(root_of(document)->InsertNewChildElement("search"), {{"callsign", s.callsign},
+                                                                    {"nick", s.first_name},
+                                                                    {"qth", s.city},
+                                                                    {"country", s.country},
+                                                                    {"adr_name", s.name},
+                                                                    {"adr_street1", s.street},
+                                                                    {"adr_city", s.city},
+                                                                    {"adr_zip", s.zip},
+                                                                    {"adr_country", s.country},
+                                                                    {"us_state", s.state},
+                                                                    {"grid", none}});
+  return Answer{200, XML_TYPE, xml_text(document, false)};
+}
+
+Answer hamqth_error(int status, const std::string& error) {
+  tinyxml2::XMLDocument document;
+  add_elements(root_of(document)->InsertNewChildElement("session"), {{"error", error}});
+  return Answer{status, XML_TYPE, xml_text(document, false)};
+}
+
+}  // namespace lookupd

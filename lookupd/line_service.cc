@@ -1,0 +1,212 @@
+// One thread polls the listeners and every open connection: a client that sends its
+// line slowly holds a slot, not the thread, and loses it at REQUEST_TIMEOUT. A line
+// longer than a callsign could need ends the connection with a word of why.
+#include "lookupd/line_service.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+
+#include "lookupd/line_format.h"
+#include "lookupd/station_view.h"
+
+namespace lookupd {
+
+namespace {
+
+constexpr std::size_t MAX_LINE = 128;
+using Clock = std::chrono::steady_clock;
+
+// The first word of the line, without the bytes of a telnet client's negotiation or
+// any other control or non-ASCII byte.
+std::string first_word(const std::string& line) {
+  std::string word;
+  for (char c : line) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x21 || u >= 0x7F) {
+      if (!word.empty() && (c == ' ' || c == '\t')) break;
+      continue;
+    }
+    word += c;
+  }
+  return word;
+}
+
+void write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+struct Connection {
+  std::string address;
+  std::string line;
+  Clock::time_point deadline;
+};
+
+std::string peer_address(const sockaddr_storage& peer) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
+  else if (peer.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+std::string line_answer(ReleaseHolder& releases, const std::string& line) {
+  const std::string word = first_word(line);
+  if (word.empty()) return "Send a callsign\r\n";
+  const std::string callsign = requested_callsign(word);
+  if (callsign.empty()) return "Not a callsign\r\n";
+  std::string answer;
+  if (!releases.with_release([&](samapi::StationBook& book) {
+        std::optional<samapi::BookStation> station = book.find(callsign);
+        answer = station ? station_lines(view_of(*station)) : callsign + " is not in the callbook\r\n";
+      }))
+    return "The callbook is being updated, try again\r\n";
+  return answer;
+}
+
+int serve_one_connection(int in, int out, ReleaseHolder& releases, int seconds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::string line;
+  char buffer[256];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd poll_in{in, POLLIN, 0};
+    if (left <= 0 || poll(&poll_in, 1, static_cast<int>(left)) <= 0) return 1;
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (line.empty()) return 1;
+      break;
+    }
+    line.append(buffer, static_cast<std::size_t>(n));
+    if (line.find_first_of("\r\n") != std::string::npos) break;
+    if (line.size() > MAX_LINE) {
+      write_all(out, "Line too long\r\n");
+      return 0;
+    }
+  }
+  write_all(out, line_answer(releases, line.substr(0, line.find_first_of("\r\n"))));
+  return 0;
+}
+
+bool LineService::start(std::string& error) {
+  for (const ListenAddress& wanted : settings_.line_listen) {
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, wanted.host.c_str(), &v4->sin_addr) == 1) {
+      v4->sin_family = AF_INET;
+      v4->sin_port = htons(static_cast<std::uint16_t>(wanted.port));
+      size = sizeof *v4;
+    } else {
+      inet_pton(AF_INET6, wanted.host.c_str(), &v6->sin6_addr);
+      v6->sin6_family = AF_INET6;
+      v6->sin6_port = htons(static_cast<std::uint16_t>(wanted.port));
+      size = sizeof *v6;
+    }
+    const int fd = socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), size) != 0 || listen(fd, 64) != 0) {
+      error = "cannot listen on " + wanted.host + ":" + std::to_string(wanted.port) + ": " + std::strerror(errno);
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    listeners_.push_back(fd);
+  }
+  if (listeners_.empty()) return true;
+  if (pipe2(wake_, O_CLOEXEC) != 0) {
+    error = std::string("cannot start the line service: ") + std::strerror(errno);
+    return false;
+  }
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+LineService::~LineService() {
+  if (thread_.joinable()) {
+    write_all(wake_[1], "x");
+    thread_.join();
+  }
+  for (int fd : listeners_) close(fd);
+  for (int fd : wake_)
+    if (fd >= 0) close(fd);
+}
+
+void LineService::run() {
+  std::map<int, Connection> connections;
+  std::map<std::string, int> per_address;
+  auto drop = [&](std::map<int, Connection>::iterator at) {
+    if (--per_address[at->second.address] == 0) per_address.erase(at->second.address);
+    close(at->first);
+    return connections.erase(at);
+  };
+  while (true) {
+    std::vector<pollfd> watched{{wake_[0], POLLIN, 0}};
+    for (int fd : listeners_) watched.push_back({fd, POLLIN, 0});
+    for (const auto& entry : connections) watched.push_back({entry.first, POLLIN, 0});
+    Clock::time_point soonest = Clock::now() + std::chrono::seconds(1);
+    for (const auto& entry : connections) soonest = std::min(soonest, entry.second.deadline);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now()).count();
+    poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(wait, 0) + 1));
+    if (watched[0].revents != 0) break;
+    for (std::size_t i = 1; i <= listeners_.size(); ++i) {
+      if ((watched[i].revents & POLLIN) == 0) continue;
+      sockaddr_storage peer{};
+      socklen_t size = sizeof peer;
+      const int fd = accept4(watched[i].fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      const std::string address = peer_address(peer);
+      if (connections.size() >= static_cast<std::size_t>(settings_.max_connections) ||
+          per_address[address] >= settings_.max_connections_per_address || !rate_.take(address)) {
+        write_all(fd, "Busy, try again later\r\n");
+        close(fd);
+        if (per_address[address] == 0) per_address.erase(address);
+        continue;
+      }
+      ++per_address[address];
+      connections[fd] = Connection{address, "", Clock::now() + std::chrono::seconds(settings_.request_seconds)};
+    }
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 1 + listeners_.size(); i < watched.size(); ++i) {
+      auto at = connections.find(watched[i].fd);
+      if (at == connections.end()) continue;
+      if (watched[i].revents == 0) {
+        if (at->second.deadline <= now) drop(at);
+        continue;
+      }
+      char buffer[256];
+      const ssize_t n = read(at->first, buffer, sizeof buffer);
+      std::string& line = at->second.line;
+      if (n > 0) line.append(buffer, static_cast<std::size_t>(n));
+      const std::size_t end = line.find_first_of("\r\n");
+      if (end != std::string::npos || (n == 0 && !line.empty())) {
+        write_all(at->first, line_answer(releases_, line.substr(0, end)));
+        drop(at);
+      } else if (line.size() > MAX_LINE) {
+        write_all(at->first, "Line too long\r\n");
+        drop(at);
+      } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || at->second.deadline <= now) {
+        drop(at);
+      }
+    }
+  }
+  for (auto at = connections.begin(); at != connections.end();) at = drop(at);
+}
+
+}  // namespace lookupd

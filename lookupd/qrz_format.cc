@@ -1,0 +1,41 @@
+// fname carries the middle initial after the first name, as QRZ-style clients show it;
+// efdate and expdate are YYYY-MM-DD.
+#include "lookupd/qrz_format.h"
+
+#include "lookupd/xml_text.h"
+
+namespace lookupd {
+
+Answer qrz_answer(int status, const std::optional<StationView>& station, const std::string& key,
+                  const std::string& error) {
+  tinyxml2::XMLDocument document;
+  document.InsertEndChild(document.NewDeclaration());
+  tinyxml2::XMLElement* root = document.NewElement("QRZDatabase");
+  root->SetAttribute("version", "1.34");
+  root->SetAttribute("xmlns", "http://xmldata.qrz.com");
+  document.InsertEndChild(root);
+  if (station) {
+    const StationView& s = *station;
+    const std::string first =
+        s.middle_initial.empty() || s.first_name.empty() ? s.first_name : s.first_name + " " + s.middle_initial;
+    const std::string grant = iso_date(s.grant), expiry = iso_date(s.expiry);
+    add_elements(root->InsertNewChildElement("Callsign"), {{"call", s.callsign},
+                                                           {"fname", first},
+                                                           {"name", s.last_name},
+                                                           {"addr1", s.street},
+                                                           {"addr2", s.city},
+                                                           {"state", s.state},
+                                                           {"zip", s.zip},
+                                                           {"country", s.country},
+                                                           {"class", s.class_letter},
+                                                           {"efdate", grant},
+                                                           {"expdate", expiry},
+                                                           {"p_call", s.previous_callsign}});
+  }
+  tinyxml2::XMLElement* session = root->InsertNewChildElement("Session");
+  if (!error.empty()) add_elements(session, {{"Error", error}});
+  if (!key.empty()) add_elements(session, {{"Key", key}});
+  return Answer{status, XML_TYPE, xml_text(document, true)};
+}
+
+}  // namespace lookupd

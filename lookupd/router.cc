@@ -1,0 +1,190 @@
+// A malformed request (bad escapes, bytes that are not UTF-8, a callsign that cannot
+// be one) is answered 400 in the shape of the format it asked for, so a client shows
+// an error instead of misreading; a station not in the callbook is an answer, 200 in
+// the formats whose clients expect that, 404 in our own.
+#include "lookupd/router.h"
+
+#include <optional>
+
+#include "lookupd/api_format.h"
+#include "lookupd/callook_format.h"
+#include "lookupd/hamqth_format.h"
+#include "lookupd/qrz_format.h"
+#include "lookupd/query_string.h"
+#include "samapi/engine/wildcard.h"
+
+namespace lookupd {
+
+namespace {
+
+constexpr std::size_t DEFAULT_PAGE = 50;
+
+// A station of the release in place: nullopt inside when it is not in the callbook,
+// false when no release can be read.
+bool look_up(ReleaseHolder& releases, const std::string& callsign, std::optional<StationView>& station,
+             std::string* stamp = nullptr) {
+  return releases.with_release([&](samapi::StationBook& book) {
+    std::optional<samapi::BookStation> found = book.find(callsign);
+    if (found) station = view_of(*found);
+    if (stamp != nullptr) *stamp = book.stamp();
+  });
+}
+
+// A search pattern: upper case, and only the characters names, callsigns and zip codes
+// hold, besides the two wildcards.
+std::optional<std::string> pattern_of(const std::optional<std::string>& text) {
+  if (!text) return std::string();
+  if (text->size() > 40) return std::nullopt;
+  std::string pattern;
+  for (char c : *text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\'' || c == '-' ||
+                         c == '.' || c == ',' || c == '*' || c == '?' || c == '/';
+    if (!allowed) return std::nullopt;
+    pattern += c;
+  }
+  return pattern;
+}
+
+std::optional<std::size_t> count_of(const std::optional<std::string>& text, std::size_t fallback, std::size_t most) {
+  if (!text) return fallback;
+  if (text->empty() || text->size() > 7 || text->find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const std::size_t n = std::stoul(*text);
+  return n <= most ? std::optional<std::size_t>(n) : std::nullopt;
+}
+
+}  // namespace
+
+Answer Router::answer(const Request& request) {
+  const std::size_t question = request.target.find('?');
+  const std::string raw_path = request.target.substr(0, question);
+  const std::string query = question == std::string::npos ? "" : request.target.substr(question + 1);
+  if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+    return Answer{405, TEXT_TYPE, "only GET, HEAD and POST are answered\n"};
+  std::string form = query;
+  if (request.method == "POST" && !request.body.empty()) form += (form.empty() ? "" : "&") + request.body;
+  const std::optional<std::string> path = decode_component(raw_path);
+  const std::optional<QueryParameters> parameters = QueryParameters::parse(form);
+  const bool malformed = !path || !parameters;
+
+  if (raw_path == "/xml.php") {
+    if (malformed) return hamqth_error(400, "Malformed request");
+    return hamqth(*parameters);
+  }
+  if (raw_path == "/xml/current/" || raw_path == "/xml/current" || raw_path == "/xml/1.34/" || raw_path == "/xml/") {
+    if (malformed) return qrz_answer(400, std::nullopt, "", "Malformed request");
+    return qrz(*parameters);
+  }
+  if (raw_path == "/api/v1/search") {
+    if (malformed) return api_error(400, "malformed request");
+    return api_search(*parameters);
+  }
+  if (raw_path.starts_with("/api/v1/call/")) {
+    if (malformed) return api_error(400, "malformed request");
+    return api_call(path->substr(13));
+  }
+  for (const char* format : {"/json", "/xml"}) {
+    if (!raw_path.ends_with(format) || raw_path.size() <= std::string_view(format).size() + 1) continue;
+    const bool json = std::string_view(format) == "/json";
+    if (malformed)
+      return json ? Answer{400, JSON_TYPE, callook_json(CallookStatus::invalid, {}).body}
+                  : Answer{400, XML_TYPE, callook_xml(CallookStatus::invalid, {}).body};
+    return callook(path->substr(1, path->size() - 1 - std::string_view(format).size()), json);
+  }
+  return Answer{404, TEXT_TYPE, "no such page: see brevix-lookupd(8)\n"};
+}
+
+Answer Router::callook(const std::string& callsign_text, bool json) {
+  auto shaped = [json](CallookStatus status, const std::optional<StationView>& station, int code) {
+    Answer answer = json ? callook_json(status, station) : callook_xml(status, station);
+    answer.status = code;
+    return answer;
+  };
+  const std::string callsign = requested_callsign(callsign_text);
+  if (callsign.empty()) return shaped(CallookStatus::invalid, std::nullopt, 400);
+  std::optional<StationView> station;
+  if (!look_up(releases_, callsign, station)) return shaped(CallookStatus::updating, std::nullopt, 503);
+  return shaped(station ? CallookStatus::valid : CallookStatus::invalid, station, 200);
+}
+
+Answer Router::hamqth(const QueryParameters& p) {
+  const std::optional<std::string> user = p.get("u"), password = p.get("p");
+  if (user || password) {
+    if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
+      return hamqth_error(403, "Wrong user name or password");
+    const std::string key = sessions_.issue();
+    if (key.empty()) return hamqth_error(503, "Session cannot be opened");
+    return hamqth_session(key);
+  }
+  const std::optional<std::string> id = p.get("id"), callsign_text = p.get("callsign");
+  if (!id || !sessions_.valid(*id)) return hamqth_error(403, "Session does not exist or expired");
+  if (!callsign_text) return hamqth_error(400, "Callsign missing");
+  const std::string callsign = requested_callsign(*callsign_text);
+  if (callsign.empty()) return hamqth_error(400, "Callsign not found");
+  std::optional<StationView> station;
+  if (!look_up(releases_, callsign, station)) return hamqth_error(503, "Callbook being updated, try again");
+  if (!station) return hamqth_error(200, "Callsign not found");
+  return hamqth_search(*station);
+}
+
+Answer Router::qrz(const QueryParameters& p) {
+  std::string key;
+  const std::optional<std::string> user = p.get("username"), password = p.get("password");
+  if (user || password) {
+    if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
+      return qrz_answer(403, std::nullopt, "", "Username/password incorrect");
+    key = sessions_.issue();
+    if (key.empty()) return qrz_answer(503, std::nullopt, "", "Session cannot be opened");
+  } else {
+    const std::optional<std::string> given = p.get("s");
+    if (!given || !sessions_.valid(*given)) return qrz_answer(403, std::nullopt, "", "Session Timeout");
+    key = *given;
+  }
+  const std::optional<std::string> callsign_text = p.get("callsign");
+  if (!callsign_text) return qrz_answer(200, std::nullopt, key, "");
+  const std::string callsign = requested_callsign(*callsign_text);
+  if (callsign.empty()) return qrz_answer(400, std::nullopt, key, "Invalid callsign");
+  std::optional<StationView> station;
+  if (!look_up(releases_, callsign, station)) return qrz_answer(503, std::nullopt, key, "Database being updated");
+  if (!station) return qrz_answer(200, std::nullopt, key, "Not found: " + callsign);
+  return qrz_answer(200, station, key, "");
+}
+
+Answer Router::api_call(const std::string& callsign_text) {
+  const std::string callsign = requested_callsign(callsign_text);
+  if (callsign.empty()) return api_error(400, "not a callsign");
+  std::optional<StationView> station;
+  std::string stamp;
+  if (!look_up(releases_, callsign, station, &stamp)) return api_error(503, "no release of the callbook can be read");
+  if (!station) return api_error(404, "not in the callbook", callsign);
+  return lookupd::api_station(*station, stamp);
+}
+
+Answer Router::api_search(const QueryParameters& p) {
+  samapi::StationQuery query;
+  const std::optional<std::string> call = pattern_of(p.get("call")), last = pattern_of(p.get("last")),
+                                   first = pattern_of(p.get("first")), state = pattern_of(p.get("state")),
+                                   zip = pattern_of(p.get("zip"));
+  const std::size_t most = static_cast<std::size_t>(search_limit_);
+  const std::optional<std::size_t> limit = count_of(p.get("limit"), std::min(DEFAULT_PAGE, most), most);
+  const std::optional<std::size_t> offset = count_of(p.get("offset"), 0, 1000000);
+  if (!call || !last || !first || !state || !zip) return api_error(400, "a pattern holds characters no station has");
+  if (!limit || *limit == 0 || !offset) return api_error(400, "limit must be 1 to " + std::to_string(most));
+  query = samapi::StationQuery{*call, *last, *first, *state, *zip, *offset, *limit};
+  if (!samapi::query_has_start(query))
+    return api_error(400, "give call (or last) with at least its first two characters before any * or ?");
+  std::optional<samapi::SearchResult> result;
+  std::string stamp;
+  if (!releases_.with_release([&](samapi::StationBook& book) {
+        result = book.search(query);
+        stamp = book.stamp();
+      }))
+    return api_error(503, "no release of the callbook can be read");
+  if (!result) return api_error(500, "the callbook failed");
+  std::vector<StationView> views;
+  for (const samapi::BookStation& station : result->stations) views.push_back(view_of(station));
+  return lookupd::api_search(views, result->more, *offset, stamp);
+}
+
+}  // namespace lookupd

@@ -1,0 +1,39 @@
+// Which answer a request gets: the path picks the format, the parameters the station,
+// and every answer is made from one release of the callbook.
+#pragma once
+
+#include <string>
+
+#include "lookupd/answer.h"
+#include "lookupd/query_string.h"
+#include "lookupd/release_holder.h"
+#include "lookupd/session_keys.h"
+
+namespace lookupd {
+
+struct Request {
+  std::string method;  // GET, HEAD, POST
+  std::string target;  // the path with its query string, as the request line gives it
+  std::string body;    // a POST's form body
+};
+
+class Router {
+ public:
+  Router(ReleaseHolder& releases, SessionKeys& sessions, int search_limit)
+      : releases_(releases), sessions_(sessions), search_limit_(search_limit) {}
+
+  Answer answer(const Request& request);
+
+ private:
+  Answer callook(const std::string& callsign_text, bool json);
+  Answer hamqth(const QueryParameters& parameters);
+  Answer qrz(const QueryParameters& parameters);
+  Answer api_call(const std::string& callsign_text);
+  Answer api_search(const QueryParameters& parameters);
+
+  ReleaseHolder& releases_;
+  SessionKeys& sessions_;
+  int search_limit_;
+};
+
+}  // namespace lookupd
