@@ -48,6 +48,17 @@ void write_all(int fd, const std::string& text) {
   }
 }
 
+// Sends the last words and closes. What the client sent past its line is read away
+// first: closing with bytes unread resets the connection, which can lose the answer.
+void answer_and_close(int fd, const std::string& text) {
+  write_all(fd, text);
+  shutdown(fd, SHUT_WR);
+  char rest[1024];
+  for (int i = 0; i < 4 && read(fd, rest, sizeof rest) > 0; ++i) {
+  }
+  close(fd);
+}
+
 struct Connection {
   std::string address;
   std::string line;
@@ -156,6 +167,11 @@ void LineService::run() {
     close(at->first);
     return connections.erase(at);
   };
+  auto answer = [&](std::map<int, Connection>::iterator at, const std::string& text) {
+    if (--per_address[at->second.address] == 0) per_address.erase(at->second.address);
+    answer_and_close(at->first, text);
+    connections.erase(at);
+  };
   while (true) {
     std::vector<pollfd> watched{{wake_[0], POLLIN, 0}};
     for (int fd : listeners_) watched.push_back({fd, POLLIN, 0});
@@ -174,8 +190,7 @@ void LineService::run() {
       const std::string address = peer_address(peer);
       if (connections.size() >= static_cast<std::size_t>(settings_.max_connections) ||
           per_address[address] >= settings_.max_connections_per_address || !rate_.take(address)) {
-        write_all(fd, "Busy, try again later\r\n");
-        close(fd);
+        answer_and_close(fd, "Busy, try again later\r\n");
         if (per_address[address] == 0) per_address.erase(address);
         continue;
       }
@@ -196,11 +211,9 @@ void LineService::run() {
       if (n > 0) line.append(buffer, static_cast<std::size_t>(n));
       const std::size_t end = line.find_first_of("\r\n");
       if (end != std::string::npos || (n == 0 && !line.empty())) {
-        write_all(at->first, line_answer(releases_, line.substr(0, end)));
-        drop(at);
+        answer(at, line_answer(releases_, line.substr(0, end)));
       } else if (line.size() > MAX_LINE) {
-        write_all(at->first, "Line too long\r\n");
-        drop(at);
+        answer(at, "Line too long\r\n");
       } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || at->second.deadline <= now) {
         drop(at);
       }

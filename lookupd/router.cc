@@ -1,7 +1,8 @@
 // A malformed request (bad escapes, bytes that are not UTF-8, a callsign that cannot
 // be one) is answered 400 in the shape of the format it asked for, so a client shows
-// an error instead of misreading; a station not in the callbook is an answer, 200 in
-// the formats whose clients expect that, 404 in our own.
+// an error instead of misreading. A station not in the callbook, a wrong password or a
+// stale session is an answer, 200 in the formats whose clients read the error from
+// the body (and log in again on a stale session), 404 in our own.
 #include "lookupd/router.h"
 
 #include <optional>
@@ -30,16 +31,17 @@ bool look_up(ReleaseHolder& releases, const std::string& callsign, std::optional
   });
 }
 
-// A search pattern: upper case, and only the characters names, callsigns and zip codes
-// hold, besides the two wildcards.
-std::optional<std::string> pattern_of(const std::optional<std::string>& text) {
+// A search pattern: upper case, and only the characters that the field can hold (a
+// callsign or zip code letters and digits, a name also blanks and ' - . ,), besides
+// the two wildcards.
+std::optional<std::string> pattern_of(const std::optional<std::string>& text, bool name) {
   if (!text) return std::string();
   if (text->size() > 40) return std::nullopt;
   std::string pattern;
   for (char c : *text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\'' || c == '-' ||
-                         c == '.' || c == ',' || c == '*' || c == '?' || c == '/';
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '?' ||
+                         (name && (c == ' ' || c == '\'' || c == '-' || c == '.' || c == ','));
     if (!allowed) return std::nullopt;
     pattern += c;
   }
@@ -112,13 +114,13 @@ Answer Router::hamqth(const QueryParameters& p) {
   const std::optional<std::string> user = p.get("u"), password = p.get("p");
   if (user || password) {
     if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
-      return hamqth_error(403, "Wrong user name or password");
+      return hamqth_error(200, "Wrong user name or password");
     const std::string key = sessions_.issue();
     if (key.empty()) return hamqth_error(503, "Session cannot be opened");
     return hamqth_session(key);
   }
   const std::optional<std::string> id = p.get("id"), callsign_text = p.get("callsign");
-  if (!id || !sessions_.valid(*id)) return hamqth_error(403, "Session does not exist or expired");
+  if (!id || !sessions_.valid(*id)) return hamqth_error(200, "Session does not exist or expired");
   if (!callsign_text) return hamqth_error(400, "Callsign missing");
   const std::string callsign = requested_callsign(*callsign_text);
   if (callsign.empty()) return hamqth_error(400, "Callsign not found");
@@ -133,12 +135,12 @@ Answer Router::qrz(const QueryParameters& p) {
   const std::optional<std::string> user = p.get("username"), password = p.get("password");
   if (user || password) {
     if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
-      return qrz_answer(403, std::nullopt, "", "Username/password incorrect");
+      return qrz_answer(200, std::nullopt, "", "Username/password incorrect");
     key = sessions_.issue();
     if (key.empty()) return qrz_answer(503, std::nullopt, "", "Session cannot be opened");
   } else {
     const std::optional<std::string> given = p.get("s");
-    if (!given || !sessions_.valid(*given)) return qrz_answer(403, std::nullopt, "", "Session Timeout");
+    if (!given || !sessions_.valid(*given)) return qrz_answer(200, std::nullopt, "", "Session Timeout");
     key = *given;
   }
   const std::optional<std::string> callsign_text = p.get("callsign");
@@ -163,9 +165,9 @@ Answer Router::api_call(const std::string& callsign_text) {
 
 Answer Router::api_search(const QueryParameters& p) {
   samapi::StationQuery query;
-  const std::optional<std::string> call = pattern_of(p.get("call")), last = pattern_of(p.get("last")),
-                                   first = pattern_of(p.get("first")), state = pattern_of(p.get("state")),
-                                   zip = pattern_of(p.get("zip"));
+  const std::optional<std::string> call = pattern_of(p.get("call"), false), last = pattern_of(p.get("last"), true),
+                                   first = pattern_of(p.get("first"), true), state = pattern_of(p.get("state"), false),
+                                   zip = pattern_of(p.get("zip"), false);
   const std::size_t most = static_cast<std::size_t>(search_limit_);
   const std::optional<std::size_t> limit = count_of(p.get("limit"), std::min(DEFAULT_PAGE, most), most);
   const std::optional<std::size_t> offset = count_of(p.get("offset"), 0, 1000000);

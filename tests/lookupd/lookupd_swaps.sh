@@ -1,0 +1,66 @@
+#!/bin/sh
+# 200 clients ask brevix-lookupd while samapi swap puts 8 releases in place one after
+# the other: every answer must come whole from one release (the release it names holds
+# the address it gives), none may fail, and the last release must answer at the end,
+# without a restart. Usage: lookupd_swaps.sh BIN_DIR.
+set -eu
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lookupd_support.sh"
+
+build_release "$work/sam" "LK 1" "1 MAIN ST"
+for n in 2 3 4 5 6 7 8 9; do build_release "$work/stage$n" "LK $n" "$n MAIN ST"; done
+"$bin/samapi" load "$work/sam" > /dev/null || fail "samapi load"
+start_daemon MAX_CONNECTIONS=512 MAX_CONNECTIONS_PER_ADDRESS=512 ANSWERS_PER_SECOND=1000000
+
+python3 - "$http_port" "$bin/samapi" "$work" << 'PY' || fail "answers during the swaps"
+import http.client, json, subprocess, sys, threading, time
+port, samapi, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+stop = threading.Event()
+lock = threading.Lock()
+counts = {"answers": 0, "wrong": 0, "failed": 0}
+seen = set()
+
+def client():
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    while not stop.is_set():
+        try:
+            connection.request("GET", "/api/v1/call/K1ABC")
+            response = connection.getresponse()
+            body = response.read()
+        except Exception:
+            connection.close()
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+            with lock:
+                counts["failed"] += 1
+            continue
+        with lock:
+            counts["answers"] += 1
+            if response.status != 200:
+                counts["failed"] += 1
+                continue
+            answer = json.loads(body)
+            n = answer["release"].split()[1]
+            seen.add(n)
+            if answer["address"]["street"] != n + " MAIN ST":
+                counts["wrong"] += 1
+
+threads = [threading.Thread(target=client) for _ in range(200)]
+for t in threads:
+    t.start()
+time.sleep(0.5)
+for n in range(2, 10):
+    subprocess.run([samapi, "swap", "%s/stage%d" % (work, n), "%s/sam" % work], check=True, stdout=subprocess.DEVNULL)
+    time.sleep(0.4)
+stop.set()
+for t in threads:
+    t.join()
+connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+connection.request("GET", "/api/v1/call/K1ABC")
+last = json.loads(connection.getresponse().read())
+print("answers %(answers)d, wrong %(wrong)d, failed %(failed)d" % counts, "releases seen", sorted(seen))
+assert counts["wrong"] == 0 and counts["failed"] == 0, counts
+assert last["release"] == "LK 9", last["release"]
+assert len(seen) >= 5, seen
+PY
+echo "lookupd swaps passed"

@@ -1,0 +1,74 @@
+// The request parsing the daemon owns: query strings with "&" or ";", escapes and
+// UTF-8, callsigns as clients write them, and the search patterns' wildcards.
+#include <gtest/gtest.h>
+
+#include "lookupd/query_string.h"
+#include "lookupd/station_view.h"
+#include "samapi/engine/wildcard.h"
+
+namespace {
+
+TEST(QueryString, SplitsAtAmpersandsAndSemicolonsAndDecodes) {
+  const std::optional<lookupd::QueryParameters> p =
+      lookupd::QueryParameters::parse("username=K1ABC;password=a%26b+c&agent=x;;flag;Callsign=w1aw;callsign=later");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->get("username"), "K1ABC");
+  EXPECT_EQ(p->get("password"), "a&b c");
+  EXPECT_EQ(p->get("flag"), "");
+  EXPECT_EQ(p->get("CALLSIGN"), "w1aw");  // names without regard to case, the first given
+  EXPECT_EQ(p->get("missing"), std::nullopt);
+  EXPECT_EQ(p->pairs().size(), 6u);
+}
+
+TEST(QueryString, RefusesBrokenEscapesAndBytesThatAreNotUtf8) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"", true},          {"a=%41", true},        {"a=%4", false},           {"a=%", false},
+      {"a=%zz", false},    {"a=%C3%A9", true},     {"a=%C3", false},          {"a=%FF", false},
+      {"a=%C0%AF", false}, {"a=%ED%A0%80", false}, {"a=%F4%90%80%80", false}, {"a=%F0%9F%93%BB", true},
+      {"%E2%82=1", false}, {"a=b%00c", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(lookupd::QueryParameters::parse(c.text).has_value(), c.taken);
+  }
+}
+
+TEST(RequestedCallsign, TakesCallsignsAsLoggersSendThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"w1aw", "W1AW"},   {"VE3/W1AW", "W1AW"},
+      {"W1AW/P", "W1AW"}, {"K1ABC/VE3", "K1ABC"},
+      {"AB", ""},         {"W1AWXYZ", ""},
+      {"W1A W", ""},      {"K1ABC'--", ""},
+      {"<x>", ""},        {"", ""},
+      {"//", ""},         {"A/B/C/D/E/F/G/H/I/J", ""},
+  };
+  for (const auto& [text, callsign] : cases) EXPECT_EQ(lookupd::requested_callsign(text), callsign) << text;
+}
+
+TEST(Wildcard, MatchesRunsAndSingleCharacters) {
+  struct Case {
+    const char *pattern, *text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"W1A*", "W1AW", true},     {"W1A*", "W1A", true},
+      {"W1A*", "W1BW", false},    {"W1??", "W1AW", true},
+      {"W1??", "W1AXE", false},   {"*SMITH", "SMITH", true},
+      {"J*N", "JOHN", true},      {"J*N", "JOHNS", false},
+      {"**A", "A", true},         {"", "", true},
+      {"", "A", false},           {"A*B*C", "AXXBYYC", true},
+      {"A*B*C", "AXXBYY", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(samapi::wildcard_match(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
+  EXPECT_EQ(samapi::fixed_prefix("W1A*B?"), "W1A");
+  EXPECT_EQ(samapi::fixed_prefix("?W"), "");
+  // Many stars against a long text that fails at its end still ends at once.
+  EXPECT_FALSE(samapi::wildcard_match("*A*A*A*A*A*A*A*A*B", std::string(5000, 'A')));
+}
+
+}  // namespace
