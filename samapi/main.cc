@@ -15,6 +15,7 @@ constexpr const char* USAGE =
     "  unload [--id N]            remove the callbook of id N\n"
     "  status [--settings FILE]   list the loaded callbooks and what needs mending\n"
     "  query CALLSIGN             look up a callsign\n"
+    "  query 'W1A*'               the stations whose callsigns match, one a line\n"
     "  query --record N           fetch record N\n"
     "  query --name LAST [FIRST]  look up a name\n"
     "  query --zip 12345          zip information of a zip code\n"
@@ -58,11 +59,12 @@ constexpr Command COMMANDS[] = {
      "  unfinished imports). Exit code 0 when all is current, 1 when a problem was found,\n"
      "  2 when no callbook is loaded.\n"},
     {"query", samapi::run_query,
-     "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n"
+     "usage: samapi query CALLSIGN | PATTERN | --record N | --name LAST [FIRST] | --zip 12345\n"
      "  Asks the callbook of id $SAMAPI (153) one question, as the lookup programs do,\n"
      "  and prints the status and the record. Exit code 0 when found, 1 when not found\n"
      "  (a name search shows the nearest entry), 2 on a usage error or when no callbook\n"
-     "  answers.\n"},
+     "  answers. A PATTERN ('W1A*': * any run, ? one character, after at least two\n"
+     "  given characters) prints every matching station, one a line.\n"},
     {"import", samapi::run_import,
      "usage: samapi import --uls DIR|l_amat.zip [--canada amateur_delim.zip|.txt]\n"
      "                     [--zip-info CSV] [--include-inactive] [--release STAMP] OUT\n"

@@ -1,7 +1,8 @@
 // samapi query: one request to the callbook under $SAMAPI's id, through the multiplex
 // call the suite's programs use, and the decoded reply. Exit code 0 when found, 1 when
 // not (said in words for a callsign; a name find prints the nearest entry), 2 for a
-// usage error or a failure.
+// usage error or a failure. A callsign pattern with * or ? is a search, which no
+// SAMAPI request can express: it reads the registered callbook directly.
 #include <cstring>
 
 #include "common/decimal.h"
@@ -9,13 +10,20 @@
 #include "samapi/cli/id_option.h"
 #include "samapi/cli/record_printout.h"
 #include "samapi/commands.h"
+#include "samapi/engine/registry.h"
+#include "samapi/engine/station_book.h"
 #include "samapi/multiplex/samapi_client.h"
 
 namespace samapi {
 
 namespace {
 
-constexpr const char* QUERY_USAGE = "usage: samapi query CALLSIGN | --record N | --name LAST [FIRST] | --zip 12345\n";
+constexpr const char* QUERY_USAGE =
+    "usage: samapi query CALLSIGN | PATTERN | --record N | --name LAST [FIRST] | --zip 12345\n"
+    "  PATTERN: a callsign with * for any run and ? for one character, after at least\n"
+    "  its first two characters, e.g. 'W1A*'\n";
+// Stations read from the callbook at a time while a search prints.
+constexpr std::size_t SEARCH_PAGE = 1000;
 
 bool is_number(const std::string& text) {
   return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -42,9 +50,70 @@ int exit_code_for(std::uint8_t status) {
   return EXIT_FAILURE_OR_USAGE;
 }
 
+std::string trimmed(const char* text) {
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+
+// CALLSIGN CLASS NAME, CITY, ST ZIP
+void print_station_line(const common::CallbookRecord& r) {
+  std::string name = trimmed(r.first_name);
+  for (const char* part : {r.middle_initial, r.last_name}) {
+    const std::string text = trimmed(part);
+    if (!text.empty()) name += (name.empty() ? "" : " ") + text;
+  }
+  std::string line = name;
+  const std::string city = trimmed(r.city), state = trimmed(r.state), zip = trimmed(r.zip_text);
+  if (!city.empty()) line += ", " + city;
+  if (!state.empty()) line += ", " + state;
+  if (!zip.empty()) line += " " + zip;
+  platform::console_printf("%-6s %-1s %s\n", r.callsign, r.licence_class[0] ? r.licence_class : "-", line.c_str());
+}
+
+int run_search(const std::string& pattern) {
+  StationQuery query;
+  for (char c : pattern) {
+    const bool allowed =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '?';
+    if (!allowed) {
+      platform::error_printf("samapi: %s is no callsign pattern\n", pattern.c_str());
+      return EXIT_FAILURE_OR_USAGE;
+    }
+    query.callsign += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (!query_has_start(query)) {
+    platform::error_write(QUERY_USAGE);
+    return EXIT_FAILURE_OR_USAGE;
+  }
+  const std::optional<std::string> directory = registered_directory(common::samapi_multiplex_id());
+  std::unique_ptr<StationBook> book = directory ? StationBook::open(*directory) : nullptr;
+  if (!book) {
+    platform::error_printf("samapi: no callbook answers under id %u\n", common::samapi_multiplex_id());
+    return EXIT_FAILURE_OR_USAGE;
+  }
+  query.limit = SEARCH_PAGE;
+  std::size_t found = 0;
+  for (bool more = true; more;) {
+    query.offset = found;
+    const std::optional<SearchResult> result = book->search(query);
+    if (!result) {
+      platform::error_printf("samapi: the callbook in %s failed\n", directory->c_str());
+      return EXIT_FAILURE_OR_USAGE;
+    }
+    for (const BookStation& station : result->stations) print_station_line(station.record);
+    found += result->stations.size();
+    more = result->more;
+  }
+  if (found == 0) platform::console_printf("no station matches %s\n", pattern.c_str());
+  return found > 0 ? EXIT_DONE : EXIT_NOT_FOUND;
+}
+
 }  // namespace
 
 int run_query(const Arguments& args) {
+  if (args.size() == 1 && args[0].find_first_of("*?") != std::string::npos) return run_search(args[0]);
   const std::optional<common::SamapiRequest> request = request_for(args);
   if (!request) {
     platform::error_write(QUERY_USAGE);

@@ -67,6 +67,21 @@ ask search_page_2.json "$base/api/v1/search?call=W1A*&state=MA&zip=01*&limit=1&o
 ask search_too_short.json "$base/api/v1/search?call=W*"
 ask search_limit_too_big.json "$base/api/v1/search?call=W1*&limit=1000"
 
+# The same search for the shell.
+"$bin/samapi" query 'w1a*' > "$work/query" || fail "samapi query 'w1a*' exit code"
+cat > "$work/query.want" << 'WANT'
+W1AB   T ALICE BROWN, SALEM, MA 01970
+W1AW   C NEWINGTON ARC, NEWINGTON, CT 06111
+W1AXE  G BOB R SMITH, WORCESTER, MA 01601
+WANT
+cmp -s "$work/query" "$work/query.want" || fail "samapi query 'w1a*': $(cat "$work/query")"
+code=0
+"$bin/samapi" query 'X9*' > /dev/null || code=$?
+[ "$code" = 1 ] || fail "samapi query of no match: exit code $code"
+code=0
+"$bin/samapi" query 'W*' > /dev/null 2>&1 || code=$?
+[ "$code" = 2 ] || fail "samapi query of a one-character start: exit code $code"
+
 # The line service, on the daemon's port and under inetd.
 for call in K1ABC W1AW AB1CD VE3ABC K9ZZZ; do
   line_request "$line_port" "$(echo "$call" | tr 'A-Z' 'a-z')
