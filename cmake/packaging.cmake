@@ -75,8 +75,20 @@ if(TARGET brevix-session)
   install(FILES ${SESSION_ETC}/brevix-session.inetd DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/session)
 endif()
 
+# --- brevix-lookupd, the callbook for loggers, DX clusters and node software: the
+# program, its settings (a conffile), its service and the socket units of its line
+# service (bound to 127.0.0.1, not enabled until the sysop says so), and the inetd line.
+if(TARGET brevix-lookupd)
+  set(LOOKUPD_ETC ${PROJECT_SOURCE_DIR}/lookupd/etc)
+  install(TARGETS brevix-lookupd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${LOOKUPD_ETC}/lookupd.conf DESTINATION /etc/${SUITE_PACKAGE})
+  install(FILES ${LOOKUPD_ETC}/brevix-lookupd.service ${LOOKUPD_ETC}/brevix-lookupd-line.socket
+                ${LOOKUPD_ETC}/brevix-lookupd-line@.service DESTINATION ${SUITE_SYSTEMD_UNIT_DIR})
+  install(FILES ${LOOKUPD_ETC}/brevix-lookupd.inetd DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/lookupd)
+endif()
+
 # --- The guides, where the units and the manual pages point.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/callbook-data.md
-              ${PROJECT_SOURCE_DIR}/docs/nodes.md
+              ${PROJECT_SOURCE_DIR}/docs/nodes.md ${PROJECT_SOURCE_DIR}/docs/loggers.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE})
 

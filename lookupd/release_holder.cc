@@ -5,9 +5,9 @@
 // keeps the old release answering.
 #include "lookupd/release_holder.h"
 
-#include "samapi/multiplex/samapi_client.h"
 #include "platform/pinned_directory.h"
 #include "samapi/engine/registry.h"
+#include "samapi/multiplex/samapi_client.h"
 
 namespace lookupd {
 
@@ -28,7 +28,7 @@ void ReleaseHolder::take_up_release() {
   } else {
     if (now < next_attempt_) return;
     next_attempt_ = now + RETRY_AFTER;
-    std::optional<std::string> directory = samapi::registered_directory(common::samapi_multiplex_id());
+    std::optional<std::string> directory = samapi::registered_directory(samapi::samapi_multiplex_id());
     if (!directory) return;
     directory_ = *directory;
   }
@@ -48,7 +48,7 @@ bool ReleaseHolder::with_release(const std::function<void(samapi::StationBook&)>
 std::string ReleaseHolder::describe() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (book_) return "release \"" + book_->stamp() + "\" of " + directory_;
-  if (directory_.empty()) return "no callbook is registered under id " + std::to_string(common::samapi_multiplex_id());
+  if (directory_.empty()) return "no callbook is registered under id " + std::to_string(samapi::samapi_multiplex_id());
   return "the callbook in " + directory_ + " cannot be opened";
 }
 

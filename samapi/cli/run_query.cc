@@ -87,10 +87,10 @@ int run_search(const std::string& pattern) {
     platform::error_write(QUERY_USAGE);
     return EXIT_FAILURE_OR_USAGE;
   }
-  const std::optional<std::string> directory = registered_directory(common::samapi_multiplex_id());
+  const std::optional<std::string> directory = registered_directory(samapi::samapi_multiplex_id());
   std::unique_ptr<StationBook> book = directory ? StationBook::open(*directory) : nullptr;
   if (!book) {
-    platform::error_printf("samapi: no callbook answers under id %u\n", common::samapi_multiplex_id());
+    platform::error_printf("samapi: no callbook answers under id %u\n", samapi::samapi_multiplex_id());
     return EXIT_FAILURE_OR_USAGE;
   }
   query.limit = SEARCH_PAGE;
