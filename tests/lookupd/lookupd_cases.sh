@@ -163,6 +163,10 @@ cmp -s "$work/check.err" "$work/check.want" || fail "--check said: $(cat "$work/
 "$bin/brevix-lookupd" --config "$conf" --check > "$work/check.out" || fail "--check refused a good file"
 [ "$(cat "$work/check.out")" = "$conf: all settings taken" ] || fail "--check good: $(cat "$work/check.out")"
 
+shipped="$here/../../lookupd/etc/lookupd.conf"
+[ "$("$bin/brevix-lookupd" --config "$shipped" --check)" = "$shipped: all settings taken" ] ||
+  fail "the shipped lookupd.conf is not taken whole"
+
 # No password reaches the log.
 ! grep -q secret "$work"/daemon.*.log || fail "a password was logged"
 echo "lookupd cases passed"

@@ -1,0 +1,149 @@
+#!/bin/sh
+# brevix-lookupd against the HTTP floor of this machine: nginx serving the same JSON
+# answer as a static file, both loaded by wrk on the same cores, in alternating rounds
+# at 1 and at 64 connections. Prints each side's median latency, p99 and throughput
+# (median and range of the rounds), the ratios against nginx and their limits; then
+# the daemon's memory beside the callbook's pages under that load, its CPU time while
+# idle, and the time of a W1A* search over a callbook of STATIONS stations.
+# Run by hand: bench/lookupd/lookupd_bench.sh [BIN_DIR [STATIONS [ROUNDS [DIR]]]]
+# (defaults build/bin, 1500000, 5, a folder under /var/tmp kept for the next run).
+set -eu
+bin=$(cd "${1:-build/bin}" && pwd)
+stations=${2:-1500000}
+rounds=${3:-5}
+dir=${4:-/var/tmp/lookupd-bench-$stations}
+for tool in wrk nginx curl python3 taskset; do
+  command -v "$tool" > /dev/null || { echo "needs $tool (Debian packages wrk, nginx)" >&2; exit 2; }
+done
+mkdir -p "$dir"
+export SAMAPI_REGISTRY="$dir/registry"
+unset SAMAPI
+
+if [ ! -f "$dir/sam/callbook.sqlite" ]; then
+  echo "building a callbook of $stations stations in $dir"
+  "$bin/samapi" generate --records "$stations" --seed 7 "$dir/uls" > /dev/null
+  "$bin/samapi" import --uls "$dir/uls" --release "BENCH" "$dir/sam" > /dev/null
+fi
+"$bin/samapi" load "$dir/sam" > /dev/null
+call=$(sqlite3 "$dir/sam/callbook.sqlite" "SELECT CAST(callsign AS TEXT) FROM records WHERE callsign >= CAST('W1A' AS BLOB) LIMIT 1")
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+http_port=$(free_port)
+nginx_port=$(free_port)
+cat > "$dir/lookupd.conf" << CONF
+LISTEN=127.0.0.1:$http_port
+LINE_LISTEN=
+ANSWERS_PER_SECOND=1000000
+MAX_CONNECTIONS=1024
+MAX_CONNECTIONS_PER_ADDRESS=1024
+export SAMAPI_REGISTRY=$SAMAPI_REGISTRY
+CONF
+# Both servers get the same four cores (or all there are), wrk the others where free.
+cores=$(nproc)
+server_cpus=0-$(( (cores < 4 ? cores : 4) - 1 ))
+load_cpus=$([ "$cores" -gt 4 ] && echo "4-$((cores - 1))" || echo "0-$((cores - 1))")
+taskset -c "$server_cpus" "$bin/brevix-lookupd" --config "$dir/lookupd.conf" 2> "$dir/lookupd.log" &
+daemon=$!
+mkdir -p "$dir/www/$call" "$dir/nginx"
+cat > "$dir/nginx.conf" << CONF
+worker_processes 4;
+pid $dir/nginx/nginx.pid;
+error_log $dir/nginx/error.log;
+daemon off;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  types { application/json json; }
+  default_type application/json;
+  client_body_temp_path $dir/nginx; proxy_temp_path $dir/nginx; fastcgi_temp_path $dir/nginx;
+  uwsgi_temp_path $dir/nginx; scgi_temp_path $dir/nginx;
+  server { listen 127.0.0.1:$nginx_port; root $dir/www; location / { try_files \$uri/json =404; } }
+}
+CONF
+trap 'kill $daemon $nginx 2>/dev/null || true' EXIT
+sleep 0.5
+curl -s "http://127.0.0.1:$http_port/$call/json" > "$dir/www/$call/json"
+grep -q '"VALID"' "$dir/www/$call/json" || { echo "the daemon does not answer $call" >&2; exit 1; }
+taskset -c "$server_cpus" nginx -c "$dir/nginx.conf" -p "$dir/nginx" 2> /dev/null &
+nginx=$!
+sleep 0.5
+[ "$(curl -s "http://127.0.0.1:$nginx_port/$call/json")" = "$(cat "$dir/www/$call/json")" ] ||
+  { echo "nginx does not serve the same answer" >&2; exit 1; }
+
+echo "uptime: $(uptime)"
+echo "callsign $call, $stations stations, $rounds rounds of 5 s each side, servers on cpus $server_cpus"
+python3 - "$http_port" "$nginx_port" "$call" "$rounds" "$load_cpus" "$daemon" << 'PY'
+import re, statistics, subprocess, sys, time, urllib.request
+lookupd_port, nginx_port, call, rounds, load_cpus, daemon = sys.argv[1:7]
+rounds = int(rounds)
+
+def to_ms(text):
+    value, unit = re.match(r"([\d.]+)(us|ms|s)", text).groups()
+    return float(value) * {"us": 0.001, "ms": 1, "s": 1000}[unit]
+
+def wrk(port, connections):
+    threads = 1 if connections == 1 else 4
+    out = subprocess.run(["taskset", "-c", load_cpus, "wrk", "-t%d" % threads, "-c%d" % connections, "-d5s",
+                          "--latency", "http://127.0.0.1:%s/%s/json" % (port, call)],
+                         capture_output=True, text=True, check=True).stdout
+    p50 = to_ms(re.search(r"50%\s+(\S+)", out).group(1))
+    p99 = to_ms(re.search(r"99%\s+(\S+)", out).group(1))
+    rps = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
+    errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    if errors:
+        sys.exit("wrk saw %s failed answers on port %s" % (errors.group(1), port))
+    return p50, p99, rps
+
+def rss():
+    fields = dict(line.split(":", 1) for line in open("/proc/%s/status" % daemon))
+    return int(fields["RssAnon"].split()[0]), int(fields["RssFile"].split()[0])
+
+def spread(values):
+    return "%.3g [%.3g..%.3g]" % (statistics.median(values), min(values), max(values))
+
+peak_anon = 0
+for connections in (1, 64):
+    results = {"lookupd": [], "nginx": []}
+    for r in range(rounds):
+        order = [("lookupd", lookupd_port), ("nginx", nginx_port)]
+        if r % 2:
+            order.reverse()
+        for name, port in order:
+            results[name].append(wrk(port, connections))
+            if name == "lookupd":
+                peak_anon = max(peak_anon, rss()[0])
+    print("\n%d connection%s" % (connections, "" if connections == 1 else "s"))
+    for name in ("lookupd", "nginx"):
+        p50s, p99s, rpss = zip(*results[name])
+        print("  %-8s median latency %s ms, p99 %s ms, %s answers/s" % (name, spread(p50s), spread(p99s), spread(rpss)))
+    latency = [l[0] / n[0] for l, n in zip(results["lookupd"], results["nginx"])]
+    throughput = [l[2] / n[2] for l, n in zip(results["lookupd"], results["nginx"])]
+    print("  latency ratio lookupd/nginx %s (limit <= 1.5): %s" %
+          (spread(latency), "met" if statistics.median(latency) <= 1.5 else "NOT met"))
+    print("  throughput ratio lookupd/nginx %s (limit >= 0.5): %s" %
+          (spread(throughput), "met" if statistics.median(throughput) >= 0.5 else "NOT met"))
+
+anon, mapped = rss()
+print("\nresident memory: %.1f MiB of its own at most under load (limit 32 MiB: %s), %.1f MiB of file pages now" %
+      (peak_anon / 1024, "met" if peak_anon <= 32 * 1024 else "NOT met", mapped / 1024))
+
+def cpu_ticks():
+    fields = open("/proc/%s/stat" % daemon).read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+before = cpu_ticks()
+time.sleep(10)
+idle = cpu_ticks() - before
+print("CPU while idle for 10 s: %d ticks (limit 0: %s)" % (idle, "met" if idle == 0 else "NOT met"))
+
+times = []
+for _ in range(200):
+    start = time.perf_counter()
+    with urllib.request.urlopen("http://127.0.0.1:%s/api/v1/search?call=W1A*&limit=100" % lookupd_port) as answer:
+        answer.read()
+    times.append((time.perf_counter() - start) * 1000)
+times.sort()
+median = statistics.median(times)
+print("search call=W1A* (100 a page), through HTTP: median %.2f ms, quartiles %.2f..%.2f ms (limit 5 ms: %s)" %
+      (median, times[50], times[150], "met" if median <= 5 else "NOT met"))
+PY
