@@ -223,4 +223,8 @@ just words|bad.conf line 1: not a KEY=VALUE line
 EOF
 refresh 1 --settings "$work/missing.conf"
 expect_in "$work/refresh.err" "cannot read the settings file $work/missing.conf"
+# status still lists the callbooks, and names the settings it cannot read as a problem.
+"$bin/samapi" status --settings "$work/bad.conf" > "$work/status.txt" && fail "status took bad settings"
+expect_in "$work/status.txt" "problem: $work/bad.conf line 1: not a KEY=VALUE line"
+expect_in "$work/status.txt" "153 $work/sam ULS 2025-12-21 "
 echo "refresh cases passed"
