@@ -90,8 +90,8 @@ std::vector<std::string> refresh_problems(const std::string& live, int max_age_d
   std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
   if (!outcome) return problems;
   if (outcome->needs_sysop())
-    problems.push_back("the refresh of " + utc_time_text(outcome->time) + " was " + outcome->result + ": " +
-                       outcome->reason);
+    problems.push_back("the refresh of " + utc_time_text(outcome->time) +
+                       (outcome->result == "refused" ? " was refused: " : " failed: ") + outcome->reason);
   const std::int64_t age = now - outcome->last_success;
   if (outcome->last_success != 0 && age > static_cast<std::int64_t>(max_age_days) * 86400)
     problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) + ", more than " +

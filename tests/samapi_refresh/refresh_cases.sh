@@ -163,6 +163,20 @@ expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
 [ "$(grep -c '^/l_amat.zip 200' "$work/http.log")" -ge 3 ] || fail "fewer than three tries: $(cat "$work/http.log")"
 ls -a "$work/cache" | grep -q "\.new-" && fail "a partial download was left in the cache"
 
+# A refresh that fails (no korvel beside samapi) is a problem in status too.
+rm -f "$srv/.cut" "$srv/.stall"
+cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
+write_settings "$settings" "http://127.0.0.1:$http_port" MIN_KEPT_PERCENT=0
+mkdir -p "$work/korvel-missing"
+cp "$bin/samapi" "$work/korvel-missing/samapi"
+samapi_program=$work/korvel-missing/samapi
+refresh 1 --settings "$settings"
+samapi_program=
+expect_in "$work/refresh.err" "samapi refresh: building the zip index with korvel"
+"$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]
+expect_in "$work/status.txt" " UTC failed: cannot run $work/korvel-missing/korvel"
+[ "$(live_snapshot)" = "$before" ] || fail "a failed refresh changed the live release"
+
 # --force takes the half-sized weekly once; the next refresh finds it current.
 rm -f "$srv/.cut" "$srv/.stall"
 cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
