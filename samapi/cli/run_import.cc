@@ -91,12 +91,13 @@ int run_import(const Arguments& args) {
       return fail("the ULS files have no licence dates to stamp the release with; give --release");
     facts.stamp = import::default_stamp_text(facts.weekly_date, 0);
   }
-  std::map<std::string, std::string> manifest = {{"source_uls", options.uls},
-                                                 {"uls_weekly_date", import::iso_date(facts.weekly_date)},
-                                                 {"dailies_applied", "none"}};
-  if (!options.canada.empty()) manifest["source_canada"] = options.canada;
-  if (!options.zip_info.empty()) manifest["source_zip_information"] = options.zip_info;
-  if (options.include_inactive) manifest["include_inactive"] = "yes";
+  common::ReleaseManifest manifest;
+  manifest.source_uls = options.uls;
+  manifest.source_canada = options.canada;
+  manifest.source_zip_information = options.zip_info;
+  manifest.include_inactive = options.include_inactive;
+  manifest.uls_weekly_date = facts.weekly_date;
+  manifest.dailies_applied.emplace();
   import::add_row_account(report, facts.weekly_date, manifest);
 
   std::string licence_line;

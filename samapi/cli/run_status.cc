@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/release_manifest_format.h"
 #include "common/version_stamp.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -40,7 +41,7 @@ constexpr int STALE_RELEASE_DAYS = 14;
 // number; nullopt when the stamp holds no such date.
 std::optional<std::int64_t> stamp_date(const std::string& stamp) {
   for (std::size_t i = 0; i + 10 <= stamp.size(); ++i) {
-    const CivilDate date = import::date_from_key(refresh::iso_date_key(stamp.substr(i, 10)));
+    const CivilDate date = import::date_from_key(common::iso_date_key(stamp.substr(i, 10)));
     if (date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
       return generate::day_number({date.year, date.month, date.day});
     }

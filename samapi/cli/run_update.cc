@@ -104,13 +104,10 @@ int run_update(const Arguments& args) {
   facts.stamp = release.empty() ? import::default_stamp_text(facts.weekly_date, facts.dailies.size()) : release;
   if (!import::check_stamp_text(facts.stamp, error)) return fail(error + "; give one with --release");
   if (facts.stamp == previous_stamp) return fail("the new release needs a stamp other than \"" + previous_stamp + "\"");
-  std::string applied_names;
-  for (const import::AppliedDaily& applied : facts.dailies)
-    applied_names +=
-        (applied_names.empty() ? "" : ", ") + applied.file + " (" + import::iso_date(applied.action_date) + ")";
-  std::map<std::string, std::string> manifest = {{"uls_weekly_date", import::iso_date(facts.weekly_date)},
-                                                 {"dailies_applied", applied_names},
-                                                 {"updated_from", previous_stamp}};
+  common::ReleaseManifest manifest;
+  manifest.uls_weekly_date = facts.weekly_date;
+  manifest.dailies_applied = facts.dailies;
+  manifest.updated_from = previous_stamp;
   import::add_row_account(report, release_date, manifest);
   std::string licence_line;
   if (!import::build_release(*store, facts, manifest, fresh, licence_line, error)) return fail(error);

@@ -166,8 +166,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
       error = "the version stamp must be one line of 1 to 17 characters";
       return false;
     }
-    if (!error_.empty() || !open_database() || !(in_callsign_order_ ? write_pending() : write_staged()) || !close_dates(stamp_line) ||
-        !write_names() || !fill_in_ranks() || !write_zips() || !write_meta(release) ||
+    if (!error_.empty() || !open_database() || !(in_callsign_order_ ? write_pending() : write_staged()) ||
+        !close_dates(stamp_line) || !write_names() || !fill_in_ranks() || !write_zips() || !write_meta(release) ||
         !execute(database_.get(), "COMMIT;", error_) || !execute(database_.get(), CALLBOOK_INDEXES_SQL, error_)) {
       error = error_;
       return false;
@@ -321,8 +321,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
     sqlite3_bind_blob(add_name_.get(), 1, record + NAME_AT, static_cast<int>(NAME_SIZE), SQLITE_STATIC);
     sqlite3_bind_int64(add_name_.get(), 2, n);
     if (!step_done(add_record_.get()) || !step_done(add_name_.get())) return database_failed();
-    dates_written_ = expiry_.add(staged.expiry) && grant_.add(staged.grant) && birth_.add(staged.birth) &&
-                     dates_written_;
+    dates_written_ =
+        expiry_.add(staged.expiry) && grant_.add(staged.grant) && birth_.add(staged.birth) && dates_written_;
     if (!zip_information_given_) count_zip_text(record, zip_counts_);
     ++station_count_;
     return true;
@@ -465,12 +465,11 @@ class SqliteCallbookWriter final : public CallbookWriter {
     char built[32];
     std::snprintf(built, sizeof built, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
-    std::map<std::string, std::string> manifest = release.manifest;
-    manifest["version_stamp"] = stamp_line.substr(0, stamp_line.find_first_of("\r\n"));
-    manifest["records"] = count;
-    manifest["built"] = built;
-    std::string manifest_text;
-    for (const auto& [key, value] : manifest) manifest_text += key + " = " + value + "\n";
+    common::ReleaseManifest manifest = release.manifest;
+    manifest.version_stamp = stamp_line.substr(0, stamp_line.find_first_of("\r\n"));
+    manifest.records = station_count_;
+    manifest.built = built;
+    const std::string manifest_text = common::encode_release_manifest(manifest);
     const std::pair<std::string, const std::string*> files[] = {{directory + "/samdb1.dat", &samdb1},
                                                                 {directory + "/manifest.txt", &manifest_text}};
     for (const auto& [path, text] : files) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "common/release_manifest_format.h"
+
 namespace samapi {
 
 // A calendar date; year 0 means none.
@@ -64,8 +66,8 @@ struct StationEntry {
 };
 
 struct ReleaseInfo {
-  std::string version_stamp;                    // one line, at most 17 characters before its CR LF / LF
-  std::map<std::string, std::string> manifest;  // written beside the stamp
+  std::string version_stamp;         // one line, at most 17 characters before its CR LF / LF
+  common::ReleaseManifest manifest;  // written beside the stamp, its stamp, records and time filled in
 };
 
 class CallbookWriter {

@@ -93,16 +93,15 @@ std::string ImportReport::summary() const {
   return out;
 }
 
-void add_row_account(const ImportReport& report, std::int32_t licences_dated,
-                     std::map<std::string, std::string>& manifest) {
+void add_row_account(const ImportReport& report, std::int32_t licences_dated, common::ReleaseManifest& manifest) {
   std::int64_t read = 0, rejected = 0;
   for (const FileTally& tally : report.files()) {
     read += tally.read;
     rejected += tally.rejected;
   }
-  manifest["rows_read"] = std::to_string(read);
-  manifest["rows_rejected"] = std::to_string(rejected);
-  if (licences_dated != 0) manifest["licences_dated"] = iso_date(licences_dated);
+  manifest.rows_read = read;
+  manifest.rows_rejected = rejected;
+  manifest.licences_dated = licences_dated;
 }
 
 }  // namespace samapi::import

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/release_manifest_format.h"
+
 namespace samapi::import {
 
 struct FileTally {
@@ -53,7 +55,6 @@ constexpr std::size_t ISSUE_LINES_SHOWN = 5;
 // Adds the rows read and rejected by this run, and the date of the newest licence
 // action the release holds (YYYYMMDD), to a release's manifest, where the refresh
 // judges a new release by them.
-void add_row_account(const ImportReport& report, std::int32_t licences_dated,
-                     std::map<std::string, std::string>& manifest);
+void add_row_account(const ImportReport& report, std::int32_t licences_dated, common::ReleaseManifest& manifest);
 
 }  // namespace samapi::import

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "common/release_manifest_format.h"
 #include "samapi/import/licence.h"
 
 struct sqlite3;
@@ -41,10 +42,7 @@ namespace samapi::import {
 
 constexpr const char* LICENCE_STORE_NAME = "licences.db";
 
-struct AppliedDaily {
-  std::int32_t action_date = 0;  // YYYYMMDD
-  std::string file;
-};
+using AppliedDaily = common::ManifestDaily;
 
 // What the release table and the history say.
 struct ReleaseFacts {

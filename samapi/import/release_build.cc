@@ -27,7 +27,7 @@ bool FreshRelease::swap_in(std::string& error) {
   return true;
 }
 
-bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::map<std::string, std::string>& manifest,
+bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common::ReleaseManifest& manifest,
                    FreshRelease& fresh, std::string& report_text, std::string& error) {
   platform::console_write("Writing the callbook\n");
   // The staging tables are read through; their pages make room for the sorts.
@@ -55,8 +55,8 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::ma
   ReleaseInfo release;
   release.version_stamp = common::stamp_line(facts.stamp);
   release.manifest = manifest;
-  release.manifest["uls_licences_written"] = std::to_string(written);
-  release.manifest["canadian_stations"] = std::to_string(store.canadian_count());
+  release.manifest.uls_licences_written = written;
+  release.manifest.canadian_stations = store.canadian_count();
   const std::int64_t incomplete = store.incomplete();
   const bool finished = writer->finish(release, error) && store.finish(facts, error);
   writer.reset();

@@ -34,7 +34,7 @@ class FreshRelease {
 
 // facts.stamp holds the stamp text (no line end). Prints the licence account line into
 // report_text. False with a message; the target is then untouched.
-bool build_release(LicenceStore& store, const ReleaseFacts& facts, const std::map<std::string, std::string>& manifest,
+bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common::ReleaseManifest& manifest,
                    FreshRelease& fresh, std::string& report_text, std::string& error);
 
 }  // namespace samapi::import

@@ -1,7 +1,7 @@
 // Strict parsing: two-digit month and day, four-digit year, a day the month has.
 #include "samapi/import/uls_date.h"
 
-#include <cstdio>
+#include "common/release_manifest_format.h"
 
 namespace samapi::import {
 
@@ -40,10 +40,6 @@ CivilDate date_from_key(std::int32_t key) {
   return CivilDate{key / 10000, key / 100 % 100, key % 100};
 }
 
-std::string iso_date(std::int32_t key) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", key / 10000 % 10000, key / 100 % 100, key % 100);
-  return text;
-}
+std::string iso_date(std::int32_t key) { return common::iso_date(key); }
 
 }  // namespace samapi::import

@@ -3,9 +3,9 @@
 #include "samapi/refresh/release_facts.h"
 
 #include <algorithm>
-#include <map>
 
-#include "samapi/refresh/key_value_file.h"
+#include "common/release_manifest_format.h"
+#include "platform/dos_file.h"
 
 namespace samapi::refresh {
 
@@ -15,41 +15,27 @@ namespace {
 // percentages (a count times 100) stay within 64 bits.
 constexpr std::int64_t MAX_COUNT = 1'000'000'000'000;
 
-std::int64_t count_value(const std::string& text) {
-  const std::int64_t value = whole_number_value(text);
-  return value > MAX_COUNT ? 0 : value;
-}
+std::int64_t count_value(std::optional<std::int64_t> value) { return !value || *value > MAX_COUNT ? 0 : *value; }
 
 }  // namespace
 
-std::int32_t iso_date_key(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return 0;
-  std::int32_t key = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == 4 || i == 7) continue;
-    if (text[i] < '0' || text[i] > '9') return 0;
-    key = key * 10 + (text[i] - '0');
-  }
-  return key;
-}
-
 std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
-  std::optional<std::map<std::string, std::string>> read = read_key_value_file(directory + "/manifest.txt");
-  if (!read || !read->count("version_stamp")) return std::nullopt;
-  std::map<std::string, std::string>& manifest = *read;
+  const std::optional<std::string> text =
+      platform::read_whole_file(directory + "/manifest.txt", platform::FileMode::read_binary);
+  const std::optional<common::ReleaseManifest> manifest = text ? common::decode_release_manifest(*text) : std::nullopt;
+  if (!manifest) return std::nullopt;
   ReleaseFacts facts;
-  facts.stamp = manifest["version_stamp"];
-  facts.records = count_value(manifest["records"]);
-  facts.weekly_date = iso_date_key(manifest["uls_weekly_date"]);
-  facts.licences_dated = iso_date_key(manifest["licences_dated"]);
+  facts.stamp = manifest->version_stamp;
+  facts.records = count_value(manifest->records);
+  facts.weekly_date = manifest->uls_weekly_date.value_or(0);
+  facts.licences_dated = manifest->licences_dated;
   if (facts.licences_dated == 0) {
     facts.licences_dated = facts.weekly_date;
-    const std::string& dailies = manifest["dailies_applied"];
-    for (std::size_t open = dailies.find('('); open != std::string::npos; open = dailies.find('(', open + 1))
-      facts.licences_dated = std::max(facts.licences_dated, iso_date_key(dailies.substr(open + 1, 10)));
+    for (const common::ManifestDaily& daily : manifest->dailies_applied.value_or(std::vector<common::ManifestDaily>()))
+      facts.licences_dated = std::max(facts.licences_dated, daily.action_date);
   }
-  facts.rows_read = count_value(manifest["rows_read"]);
-  facts.rows_rejected = count_value(manifest["rows_rejected"]);
+  facts.rows_read = count_value(manifest->rows_read);
+  facts.rows_rejected = count_value(manifest->rows_rejected);
   return facts;
 }
 

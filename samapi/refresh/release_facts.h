@@ -20,7 +20,4 @@ struct ReleaseFacts {
 // nullopt when the directory holds no release manifest.
 std::optional<ReleaseFacts> read_release_facts(const std::string& directory);
 
-// YYYYMMDD from "YYYY-MM-DD"; 0 when it is not one.
-std::int32_t iso_date_key(const std::string& text);
-
 }  // namespace samapi::refresh
