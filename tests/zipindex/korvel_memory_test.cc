@@ -22,6 +22,12 @@ class KorvelMemory : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(PRLIMIT)) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    // A sanitizer build reserves more address space than any limit here allows.
+    test_support::ProgramRun usage;
+    usage.argv = {PRLIMIT, "--as=" + std::to_string(256 * 1024 * 1024), test_support::built_program("korvel")};
+    if (test_support::run_program(usage).output.find("Need to supply SAM path") == std::string::npos) {
+      GTEST_SKIP() << "korvel does not run under an address-space limit here";
+    }
     // One zip code for all records: the second pass needs a node for every one of them.
     callbook_ = test_support::make_fixture_callbook(
         scratch_, "sam", zipindex_test::stations_with_zips(std::vector<std::string>(100000, "60606")));
@@ -70,7 +76,7 @@ class KorvelMemory : public ::testing::Test {
 };
 
 TEST_F(KorvelMemory, EveryLimitEndsInTheIndexOrATableOutcome) {
-  if (!indexed(korvel_within(256 * 1024))) GTEST_SKIP() << "korvel does not run under an address-space limit here";
+  ASSERT_TRUE(indexed(korvel_within(256 * 1024)));
   // The lowest limit at which korvel starts, to within 10 KiB.
   int low = 1000;
   int high = 256 * 1024;
