@@ -13,6 +13,8 @@
 #include "platform/file_lock.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
+#include "samapi/import/apply_dailies.h"
+#include "samapi/import/import_release.h"
 #include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
@@ -29,11 +31,19 @@ namespace samapi {
 
 namespace {
 
+using refresh::RefreshResult;
+
 constexpr const char* USAGE = "usage: samapi refresh [--settings FILE] [--force] [--verbose]\n";
 
 void step(const std::string& text) { platform::error_printf("samapi refresh: %s\n", text.c_str()); }
 
 std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+
+// A failed step of the pipeline says why as its own command does; false.
+bool said(const char* command, const std::string& why) {
+  platform::error_printf("samapi %s: %s\n", command, why.c_str());
+  return false;
+}
 
 std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -84,11 +94,10 @@ class Refresh {
     }
     held_.emplace();
     std::string reason;
-    std::string result = attempt(reason);
+    const RefreshResult result = attempt(reason);
     if (import::is_directory(stage_)) import::remove_release(stage_);
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
-    refresh::RefreshOutcome outcome{platform::unix_time_now(), result, reason,
-                                    live ? live->stamp : ""};
+    refresh::RefreshOutcome outcome{platform::unix_time_now(), result, reason, live ? live->stamp : ""};
     const bool tell = outcome.needs_sysop();
     if (tell) show_held_steps();
     held_.reset();
@@ -99,24 +108,24 @@ class Refresh {
     char timing[64];
     std::snprintf(timing, sizeof timing, " (%.1f s)", seconds);
     std::string stays;
-    if (result != "updated")
+    if (result != RefreshResult::updated)
       stays = "; " + settings_.live + (live ? " stays " + in_quotes(live->stamp) : " holds no release");
-    step(result + ": " + reason + stays + timing);
+    step(std::string(refresh::result_name(result)) + ": " + reason + stays + timing);
     return tell ? 1 : 0;
   }
 
  private:
-  // "updated", "current", "waiting", "refused" or "failed", with the reason.
-  std::string attempt(std::string& reason) {
+  // What came of the run, with the reason.
+  RefreshResult attempt(std::string& reason) {
     std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
     std::error_code ec;
     if (!live && std::filesystem::exists(settings_.live + "/samdb1.dat", ec)) {
       reason = settings_.live + " holds a release without a manifest, which is not replaced; move it aside";
-      return "refused";
+      return RefreshResult::refused;
     }
-    if (!import::may_replace(settings_.live, reason)) return "refused";
+    if (!import::may_replace(settings_.live, reason)) return RefreshResult::refused;
     refresh::Sources sources;
-    if (!refresh::fetch_sources(settings_, sources, reason)) return "refused";
+    if (!refresh::fetch_sources(settings_, sources, reason)) return RefreshResult::refused;
     refresh::RefreshPlan plan =
         refresh::plan_refresh(live, sources.weekly, sources.dailies, import::latest_credible_action());
     if (verbose_ && (!plan.nothing_to_do() || plan.gap)) show_held_steps();
@@ -125,62 +134,67 @@ class Refresh {
       reason = plan.gap ? waits : "nothing newer than the live release";
       // A release unloaded by hand is loaded again: a refresh is how a sysop mends a
       // callbook that does not answer.
-      if (live && !register_live(reason)) return "failed";
-      return plan.gap ? "waiting" : "current";
+      if (live && !register_live(reason)) return RefreshResult::failed;
+      return plan.gap ? RefreshResult::waiting : RefreshResult::current;
     }
 
     std::string base = settings_.live;
     if (plan.import_weekly) {
       step("importing l_amat.zip (" + import::iso_date(sources.weekly.dated) + ")" +
            (sources.canadian.empty() ? "" : " and amateur_delim.zip"));
-      Arguments import_args = {"--uls", sources.weekly.path};
-      if (!sources.canadian.empty()) import_args.insert(import_args.end(), {"--canada", sources.canadian});
-      import_args.push_back(stage_);
-      if (!timed("import", [&] { return run_import(import_args) == 0; })) {
+      import::ImportRequest request;
+      request.uls = sources.weekly.path;
+      request.canada = sources.canadian;
+      request.out = stage_;
+      std::string why;
+      if (!timed("import", [&] { return import::import_release(request, why) || said("import", why); })) {
         reason = "the import of l_amat.zip failed";
-        return "failed";
+        return RefreshResult::failed;
       }
-      if (!gate_rows(reason)) return "refused";
+      if (!gate_rows(reason)) return RefreshResult::refused;
       base = stage_;
     }
     if (!plan.dailies.empty()) {
-      Arguments update_args = {"--stage", stage_, base};
+      import::DailiesRequest request;
+      request.directory = base;
+      request.stage = stage_;
       std::string names;
       for (const refresh::DatedFile& daily : plan.dailies) {
-        update_args.push_back(daily.path);
+        request.dailies.push_back(daily.path);
         names += (names.empty() ? "" : ", ") + file_name(daily.path);
       }
       step("applying " + names);
-      if (!timed("update", [&] { return run_update(update_args) == 0; })) {
+      std::string why;
+      if (!timed("update", [&] { return import::apply_dailies(request, why) || said("update", why); })) {
         reason = "applying " + names + " failed";
-        return "failed";
+        return RefreshResult::failed;
       }
-      if (!gate_rows(reason)) return "refused";
+      if (!gate_rows(reason)) return RefreshResult::refused;
     }
 
     std::optional<refresh::ReleaseFacts> staged = refresh::read_release_facts(stage_);
     if (!staged) {
       reason = "the staged release has no manifest";
-      return "failed";
+      return RefreshResult::failed;
     }
     reason = refresh::check_records_kept(*staged, live, settings_.min_kept_percent);
     if (!reason.empty() && force_) {
       step("--force: " + reason + ", taken all the same");
       reason.clear();
     }
-    if (!reason.empty()) return "refused";
+    if (!reason.empty()) return RefreshResult::refused;
     step("building the zip index with korvel");
     if (!timed("korvel", [&] { return refresh::run_zip_index_build(stage_, settings_.id, settings_.cache, reason); }))
-      return "failed";
+      return RefreshResult::failed;
     reason = refresh::check_zip_index(stage_);
-    if (!reason.empty()) return "refused";
+    if (!reason.empty()) return RefreshResult::refused;
 
-    if (!import::swap_into_place(stage_, settings_.live, reason)) return "failed";
+    if (!import::swap_into_place(stage_, settings_.live, reason)) return RefreshResult::failed;
     std::string loaded;
     if (!register_live(loaded)) step(loaded);
     reason = "now " + in_quotes(staged->stamp) + " with " + std::to_string(staged->records) + " records" +
              (live ? ", was " + in_quotes(live->stamp) : "") + (waits.empty() ? "" : "; " + waits);
-    return "updated";
+    return RefreshResult::updated;
   }
 
   bool gate_rows(std::string& reason) {
@@ -255,7 +269,7 @@ int run_refresh(const Arguments& args) {
     platform::error_printf("samapi refresh: %s\n", error.c_str());
     return 1;
   }
-  refresh::CurlSession curl;
+  const refresh::CurlSession curl_global_setup_for_the_run;
   return Refresh(std::move(settings), force, verbose).run();
 }
 

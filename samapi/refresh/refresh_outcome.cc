@@ -29,7 +29,27 @@ long days_since(std::int32_t date_key, std::int64_t now) {
   return static_cast<long>(common::day_of_unix_seconds(now)) - common::day_number(date);
 }
 
+constexpr RefreshResult RESULTS[] = {RefreshResult::updated, RefreshResult::current, RefreshResult::waiting,
+                                     RefreshResult::refused, RefreshResult::failed};
+
+std::optional<RefreshResult> result_named(const std::string& name) {
+  for (RefreshResult result : RESULTS)
+    if (name == result_name(result)) return result;
+  return std::nullopt;
+}
+
 }  // namespace
+
+const char* result_name(RefreshResult result) {
+  switch (result) {
+    case RefreshResult::updated: return "updated";
+    case RefreshResult::current: return "current";
+    case RefreshResult::waiting: return "waiting";
+    case RefreshResult::refused: return "refused";
+    case RefreshResult::failed: return "failed";
+  }
+  return "failed";
+}
 
 std::string outcome_path(const std::string& live) {
   std::string path = live;
@@ -53,7 +73,7 @@ bool write_refresh_outcome(const std::string& live, RefreshOutcome outcome) {
     std::optional<RefreshOutcome> before = read_refresh_outcome(live);
     outcome.last_success = before ? before->last_success : 0;
   }
-  std::string text = "time = " + std::to_string(outcome.time) + "\nresult = " + one_line(outcome.result) +
+  std::string text = "time = " + std::to_string(outcome.time) + "\nresult = " + result_name(outcome.result) +
                      "\nreason = " + one_line(outcome.reason) + "\nrelease = " + one_line(outcome.release) +
                      "\nlast_success = " + std::to_string(outcome.last_success) + "\n";
   return platform::write_file_atomically(outcome_path(live), text);
@@ -61,9 +81,10 @@ bool write_refresh_outcome(const std::string& live, RefreshOutcome outcome) {
 
 std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
   std::optional<std::map<std::string, std::string>> fields = read_key_value_file(outcome_path(live));
-  if (!fields || !fields->count("result")) return std::nullopt;
-  RefreshOutcome outcome{whole_number_value((*fields)["time"]), (*fields)["result"], (*fields)["reason"],
-                         (*fields)["release"]};
+  if (!fields) return std::nullopt;
+  const std::optional<RefreshResult> result = result_named((*fields)["result"]);
+  if (!result) return std::nullopt;
+  RefreshOutcome outcome{whole_number_value((*fields)["time"]), *result, (*fields)["reason"], (*fields)["release"]};
   // A record written before last_success was kept knows only its own run.
   outcome.last_success = fields->count("last_success") ? whole_number_value((*fields)["last_success"])
                          : outcome.succeeded()         ? outcome.time
@@ -74,7 +95,7 @@ std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
 void print_refresh_outcome(const std::string& live) {
   std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
   if (!outcome) return;
-  std::string line = "    last refresh " + utc_time_text(outcome->time) + ": " + outcome->result;
+  std::string line = "    last refresh " + utc_time_text(outcome->time) + ": " + result_name(outcome->result);
   if (!outcome->reason.empty()) line += ", " + outcome->reason;
   std::optional<ReleaseFacts> facts = read_release_facts(live);
   if (facts && facts->licences_dated != 0) {
@@ -91,7 +112,7 @@ std::vector<std::string> refresh_problems(const std::string& live, int max_age_d
   if (!outcome) return problems;
   if (outcome->needs_sysop())
     problems.push_back("the refresh of " + utc_time_text(outcome->time) +
-                       (outcome->result == "refused" ? " was refused: " : " failed: ") + outcome->reason);
+                       (outcome->result == RefreshResult::refused ? " was refused: " : " failed: ") + outcome->reason);
   const std::int64_t age = now - outcome->last_success;
   if (outcome->last_success != 0 && age > static_cast<std::int64_t>(max_age_days) * 86400)
     problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) + ", more than " +

@@ -10,17 +10,24 @@
 
 namespace samapi::refresh {
 
+// What came of a refresh: a new release swapped in, nothing newer, a wait for the next
+// weekly past a gap in the dailies, a release refused by a gate, or a failure to make one.
+enum class RefreshResult { updated, current, waiting, refused, failed };
+
+// The word of a result in the record and in the refresh's last line.
+const char* result_name(RefreshResult result);
+
 struct RefreshOutcome {
-  std::int64_t time = 0;          // Unix seconds
-  std::string result;             // "updated", "current", "waiting", "refused" or "failed"
+  std::int64_t time = 0;  // Unix seconds
+  RefreshResult result = RefreshResult::failed;
   std::string reason;             // one line
   std::string release;            // the live release's stamp after the run; empty for none
   std::int64_t last_success = 0;  // Unix seconds of the last run that succeeded; 0 for none
 
   // Updated, or found nothing newer. A run that waits for the next weekly has not
   // brought the release up to date, and one refused or failed needs the sysop.
-  bool succeeded() const { return result == "updated" || result == "current"; }
-  bool needs_sysop() const { return result == "refused" || result == "failed"; }
+  bool succeeded() const { return result == RefreshResult::updated || result == RefreshResult::current; }
+  bool needs_sysop() const { return result == RefreshResult::refused || result == RefreshResult::failed; }
 };
 
 // LIVE.last-refresh for the release directory LIVE.
