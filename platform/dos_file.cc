@@ -232,6 +232,29 @@ bool is_regular(int handle, off_t* size) {
 
 }  // namespace
 
+RegularFileRead read_regular_file(std::string_view path, std::string& contents) {
+  contents.clear();
+  std::optional<std::string> host_path = resolve_dos_path(path);
+  if (!host_path || host_path->empty()) return RegularFileRead::failed;
+  int handle = ::open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) {
+    if (errno == ENOENT) return RegularFileRead::absent;
+    return errno == ELOOP ? RegularFileRead::link : RegularFileRead::failed;
+  }
+  off_t size = 0;
+  RegularFileRead result = is_regular(handle, &size) ? RegularFileRead::read : RegularFileRead::not_regular;
+  char buffer[8192];
+  while (result == RegularFileRead::read) {
+    ssize_t count = ::read(handle, buffer, sizeof buffer);
+    if (count > 0) contents.append(buffer, static_cast<std::size_t>(count));
+    else if (count == 0) break;
+    else if (errno != EINTR) result = RegularFileRead::failed;
+  }
+  ::close(handle);
+  if (result != RegularFileRead::read) contents.clear();
+  return result;
+}
+
 bool write_record_file(std::string_view path, const void* bytes, std::size_t size) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return false;

@@ -91,6 +91,14 @@ std::int64_t regular_file_size(std::string_view path);
 // The whole contents of a file opened in mode (a read mode); none when it cannot be opened.
 std::optional<std::string> read_whole_file(std::string_view path, FileMode mode);
 
+// How a read of a file that must be a regular file ended.
+enum class RegularFileRead { read, absent, link, not_regular, failed };
+
+// The whole contents of a regular file, in binary. The file is opened without following
+// a final link and without waiting, so that a FIFO or a device planted in its place is
+// refused, never waited on, and a link is refused, never read through.
+RegularFileRead read_regular_file(std::string_view path, std::string& contents);
+
 // Writes a whole file by way of a temporary file in the same directory, synced and
 // renamed over the target only when complete, so that readers see the old file or the
 // new one (see replace_file.h).

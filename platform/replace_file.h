@@ -29,6 +29,9 @@ class FileReplacement {
   // The temporary file, for writing and seeking.
   DosFile& file() { return *file_; }
   const std::string& target_host_path() const { return target_; }
+  // Where the new bytes are until the commit, for a check that reads them first (after
+  // file().sync(), so that none wait in a buffer).
+  const std::string& temporary_host_path() const { return temporary_; }
 
   // Syncs and closes the file, renames it over the target and syncs the directory.
   // False, with the target as it was and the temporary file removed, when any write

@@ -2,7 +2,6 @@
 // header value holds a tab).
 #include "samapi/refresh/download_cache.h"
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -39,18 +38,33 @@ bool clean(const std::string& text) { return text.find_first_of("\t\r\n") == std
 
 }  // namespace
 
-DownloadCache read_download_cache(const std::string& cache_directory) {
-  DownloadCache cache;
-  std::ifstream file(cache_directory + CACHE_RECORD);
+std::string usable_validator(const std::string& value) { return value.size() <= LONGEST_VALIDATOR ? value : ""; }
+
+bool read_download_cache(const std::string& cache_directory, DownloadCache& cache, std::string& problem) {
+  cache.clear();
+  const std::string path = cache_directory + CACHE_RECORD;
+  std::string text;
+  switch (platform::read_regular_file(path, text)) {
+    case platform::RegularFileRead::read: break;
+    case platform::RegularFileRead::absent: return true;
+    case platform::RegularFileRead::link: problem = path + " is a symbolic link; remove it"; return false;
+    case platform::RegularFileRead::not_regular: problem = path + " is not a regular file; remove it"; return false;
+    case platform::RegularFileRead::failed: problem = "cannot read " + path; return false;
+  }
+  std::istringstream lines(text);
   std::string line;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
+    // Only a line the writer could have written is taken.
     std::vector<std::string> fields = split_tabs(line);
     std::int64_t size = 0, dated = 0;
-    if (fields.size() != 6 || fields[0].empty() || !to_number(fields[4], size) || !to_number(fields[5], dated))
+    if (line.find('\r') != std::string::npos || fields.size() != 6 || fields[0].empty() || !to_number(fields[4], size) ||
+        !to_number(fields[5], dated) || dated > INT32_MAX)
       continue;
-    cache[fields[0]] = CacheEntry{fields[1], fields[2], fields[3], size, static_cast<std::int32_t>(dated)};
+    // A record written before validators were bounded may hold one too long to send.
+    cache[fields[0]] = CacheEntry{fields[1], usable_validator(fields[2]), usable_validator(fields[3]), size,
+                                  static_cast<std::int32_t>(dated)};
   }
-  return cache;
+  return true;
 }
 
 bool write_download_cache(const std::string& cache_directory, const DownloadCache& cache) {

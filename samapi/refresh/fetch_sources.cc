@@ -25,45 +25,58 @@ std::string daily_url(const std::string& pattern, const char* day) {
 
 std::string date_text(std::int32_t key) { return key == 0 ? "no licences" : "dated " + import::iso_date(key); }
 
-// Fetches one file and, when it is new or undated, checks and dates it.
+// Fetches one file and, when it is new or undated, checks and dates it. A new file is
+// checked and dated under its temporary name, so that one refused leaves the cached
+// file, and what the record says of it, as they were.
 bool fetch(const RefreshSettings& settings, DownloadCache& cache, const std::string& url, const std::string& name,
            bool licence_file, Sources& sources, std::string& refusal) {
   CacheEntry& entry = cache[name];
-  DownloadOutcome outcome = download_file(settings, url, settings.cache, name, entry);
+  std::int32_t dated = 0;
+  auto check = [&](const std::string& path) {
+    std::string problem = check_archive_integrity(path);
+    LicenceDating dating;
+    if (problem.empty() && licence_file && !date_licence_archive(path, dating, problem)) return problem;
+    dated = dating.newest_action;
+    return problem;
+  };
+  DownloadOutcome outcome = download_file(settings, url, settings.cache, name, entry, check);
   sources.seconds += outcome.seconds;
   if (outcome.result == DownloadOutcome::Result::failed) {
     refusal = "cannot download " + name + " from " + url + ": " + outcome.message;
     return false;
   }
   std::string line = name + ": ";
-  if (outcome.result == DownloadOutcome::Result::fetched) {
+  if (outcome.result == DownloadOutcome::Result::unchanged) {
+    line += "unchanged on the server";
+  } else {
     sources.bytes_fetched += outcome.bytes;
     char figures[96];
     std::snprintf(figures, sizeof figures, "fetched %lld bytes in %.1f s", static_cast<long long>(outcome.bytes),
                   outcome.seconds);
     line += figures;
     if (outcome.tries > 1) line += " (try " + std::to_string(outcome.tries) + ")";
-  } else {
-    line += "unchanged on the server";
   }
-  const std::string path = settings.cache + "/" + name;
   // A file refused here is still named with what came of its download, so the refusal
   // shows the step it ended.
   auto refuse = [&] {
     platform::error_printf("samapi refresh: %s\n", line.c_str());
-    cache.erase(name);
     return false;
   };
-  // A date read before rows dated in the future were refused is read again.
-  const bool undated = licence_file && (entry.dated == 0 || entry.dated > import::latest_credible_action());
-  if (outcome.result == DownloadOutcome::Result::fetched || undated) {
-    refusal = check_archive_integrity(path);
-    if (!refusal.empty()) return refuse();
+  if (outcome.result == DownloadOutcome::Result::refused) {
+    refusal = outcome.message;
+    return refuse();
   }
-  if (undated) {
-    LicenceDating dating;
-    if (!date_licence_archive(path, dating, refusal)) return refuse();
-    entry.dated = dating.newest_action;
+  if (outcome.result == DownloadOutcome::Result::fetched) {
+    entry.dated = dated;
+  } else if (licence_file && (entry.dated == 0 || entry.dated > import::latest_credible_action())) {
+    // A cached file never dated, or dated before rows dated in the future were refused,
+    // is read again where it is; one that fails now is forgotten and fetched whole next.
+    refusal = check(settings.cache + "/" + name);
+    if (!refusal.empty()) {
+      cache.erase(name);
+      return refuse();
+    }
+    entry.dated = dated;
   }
   if (licence_file) line += ", " + date_text(entry.dated);
   platform::error_printf("samapi refresh: %s\n", line.c_str());
@@ -73,7 +86,8 @@ bool fetch(const RefreshSettings& settings, DownloadCache& cache, const std::str
 }  // namespace
 
 bool fetch_sources(const RefreshSettings& settings, Sources& sources, std::string& refusal) {
-  DownloadCache cache = read_download_cache(settings.cache);
+  DownloadCache cache;
+  if (!read_download_cache(settings.cache, cache, refusal)) return false;
   bool ok = fetch(settings, cache, settings.uls_weekly_url, "l_amat.zip", true, sources, refusal);
   sources.weekly = {settings.cache + "/l_amat.zip", ok ? cache["l_amat.zip"].dated : 0};
   for (int weekday = 0; weekday < 7 && ok; ++weekday) {

@@ -66,6 +66,8 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
                           {"MAX_REJECTED_PERCENT", 0, 100, &settings.max_rejected_percent},
                           {"TIMEOUT_SECONDS", 1, 3600, &settings.timeout_seconds},
                           {"RETRY_SECONDS", 0, 3600, &settings.retry_seconds},
+                          {"DOWNLOAD_DEADLINE_SECONDS", 1, 86400, &settings.download_deadline_seconds},
+                          {"MAX_DOWNLOAD_MIB", 1, 65536, &settings.max_download_mib},
                           {"MAX_REFRESH_AGE_DAYS", 1, 365, &settings.max_refresh_age_days}};
   long number = 0;
   for (const Limit& limit : limits) {

@@ -24,6 +24,9 @@ struct RefreshSettings {
   std::string ca_file;       // empty: the system's certificate authorities
   int timeout_seconds = 60;  // to connect, and the longest stall of a transfer
   int retry_seconds = 30;    // the wait before the second try; doubled before the third
+  // The longest one file's download may take, its tries and waits included.
+  int download_deadline_seconds = 3600;
+  int max_download_mib = 1024;  // the largest file taken (the FCC's weekly is about 150 MB)
   // `samapi status` reports a live release whose last successful refresh is older:
   // a weekly cadence and a day.
   int max_refresh_age_days = 8;

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <string>
 
 #include "server/config_text.h"
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
 #include "server/server_config.h"
+#include "samapi/refresh/refresh_settings.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/pg-entry/pg_settings.h"
 
@@ -50,6 +53,24 @@ TEST(ShippedConfiguration, PgEntrySettingsReadWithoutComplaint) {
   EXPECT_EQ(settings.brevix, "/usr/lib/brevix/pg/brevix");
   EXPECT_EQ(settings.tavold, "/usr/bin/tavold");
   EXPECT_TRUE(settings.exported.empty());
+}
+
+// systemd stops a oneshot service at its TimeoutStartSec. The refresh's unit must let
+// two files run to their full download deadline, the rest of a run beside them, and
+// still end before the timer's next daily start.
+TEST(ShippedConfiguration, RefreshUnitOutlastsTwoDownloadDeadlinesWithinADay) {
+  std::ifstream unit(std::filesystem::path(SOURCE_DIR) / "samapi/refresh/systemd/brevix-refresh.service.in");
+  ASSERT_TRUE(unit);
+  std::string line;
+  std::smatch match;
+  long seconds = -1;
+  while (std::getline(unit, line)) {
+    if (!std::regex_match(line, match, std::regex("TimeoutStartSec=([0-9]+)(h|min|s|)"))) continue;
+    seconds = std::stol(match[1]) * (match[2] == "h" ? 3600 : match[2] == "min" ? 60 : 1);
+  }
+  ASSERT_GT(seconds, 0) << "no TimeoutStartSec= in whole hours, minutes or seconds";
+  EXPECT_GT(seconds, 2L * samapi::refresh::RefreshSettings{}.download_deadline_seconds);
+  EXPECT_LT(seconds, 24L * 3600);
 }
 
 }  // namespace

@@ -32,20 +32,26 @@ expect_in "$work/status.txt" ": updated, now \"ULS 2025-12-14\""
 # Every request names the program and its version.
 grep -v " samapi-refresh/$version\$" "$work/http.log" && fail "a request without the default User-Agent"
 
-# A run that cannot take the lock says why, and follows no link in its place.
-while IFS='|' read -r case says; do
-  rm -f "$work/cache/.refresh.lock"
+# A run that cannot take the lock or read the download record says why, at once, and
+# follows no link in their place.
+cp "$work/cache/downloads.txt" "$work/downloads.txt"
+while IFS='|' read -r case file says; do
+  rm -f "$work/cache/$file"
   case $case in
-    held) (flock 9 && refresh 1 --settings "$settings") 9> "$work/cache/.refresh.lock" ;;
-    link) ln -s "$work/planted" "$work/cache/.refresh.lock" && refresh 1 --settings "$settings" ;;
+    held) (flock 9 && refresh 1 --settings "$settings") 9> "$work/cache/$file" ;;
+    link) ln -s "$work/planted" "$work/cache/$file" && refresh 1 --settings "$settings" ;;
+    fifo) mkfifo "$work/cache/$file" && refresh 1 --settings "$settings" ;;
   esac
   expect_in "$work/refresh.err" "$says"
-  [ ! -e "$work/planted" ] || fail "$case: the lock's link was followed"
+  [ ! -e "$work/planted" ] || fail "$case $file: the link was followed"
+  rm "$work/cache/$file"
 done << EOF
-held|samapi refresh: failed: another refresh holds $work/cache
-link|samapi refresh: failed: $work/cache/.refresh.lock is a symbolic link; remove it
+held|.refresh.lock|samapi refresh: failed: another refresh holds $work/cache
+link|.refresh.lock|samapi refresh: failed: $work/cache/.refresh.lock is a symbolic link; remove it
+fifo|downloads.txt|refused: $work/cache/downloads.txt is not a regular file; remove it
+link|downloads.txt|refused: $work/cache/downloads.txt is a symbolic link; remove it
 EOF
-rm "$work/cache/.refresh.lock"
+cp "$work/downloads.txt" "$work/cache/downloads.txt"
 
 cp "$work/gen/w0/l_am_mon.zip" "$srv/"
 refresh 0 --settings "$settings"
@@ -111,6 +117,8 @@ with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as archive:
 PY
 size=$(wc -c < "$work/gen/w1/l_amat.zip")
 head -c $((size / 2)) "$work/gen/w1/l_amat.zip" > "$work/truncated.zip"
+printf '<html><body>Down for maintenance.</body></html>\n' > "$work/page.html"
+head -c $((3 << 20)) /dev/zero > "$work/large.zip"
 
 # korvel exits 0 on several of its failures, so the stage's zip index is judged by
 # itself. Two stand-ins beside a copy of samapi show it: one that writes nothing, and
@@ -123,15 +131,18 @@ printf '#!/bin/sh\nexit 0\n' > "$work/korvel-silent/korvel"
 printf '#!/bin/sh\ncp "%s/sam/TROQZIP.DAT" .\n' "$work" > "$work/korvel-stale/korvel"
 chmod +x "$work/korvel-silent/korvel" "$work/korvel-stale/korvel"
 
-# case | weekly served | korvel | extra settings | what the refusal says
-while IFS='|' read -r case weekly korvel extra says; do
+# A download refused by its own check (or cut off) never replaces the cached weekly nor
+# what the record says of it; one that passes and is refused later is cached.
+cached_weekly() { sha256sum "$work/cache/l_amat.zip" | cut -c1-64; grep '^l_amat\.zip' "$work/cache/downloads.txt"; }
+
+# case | weekly served | how it is served | korvel | extra settings | cached weekly afterwards | what the refusal says
+while IFS='|' read -r case weekly fault korvel extra cached says; do
   [ -n "$case" ] || continue
-  rm -f "$srv/.cut" "$srv/.stall"
-  case $weekly in
-    cut | stall) cp "$work/gen/w1/l_amat.zip" "$srv/l_amat.zip"; echo l_amat.zip > "$srv/.$weekly" ;;
-    *) cp "$weekly" "$srv/l_amat.zip" ;;
-  esac
+  rm -f "$srv/.cut" "$srv/.stall" "$srv/.trickle" "$srv/.chunked" "$srv/.no-length"
+  cp "$weekly" "$srv/l_amat.zip"
+  [ -z "$fault" ] || echo l_amat.zip > "$srv/.$fault"
   write_settings "$settings" "http://127.0.0.1:$http_port" $extra
+  cached_before=$(cached_weekly)
   samapi_program=$bin/samapi
   [ -z "$korvel" ] || samapi_program=$work/korvel-$korvel/samapi
   refresh 1 --settings "$settings"
@@ -139,32 +150,41 @@ while IFS='|' read -r case weekly korvel extra says; do
   expect_in "$work/refresh.err" "$says"
   expect_in "$work/refresh.err" "; $work/sam stays \"ULS 2025-12-14+2\""
   # A cut download is tried again after RETRY_SECONDS, and once more after twice that.
-  if [ "$weekly" = cut ]; then
+  if [ "$fault" = cut ]; then
     expect_in "$work/refresh.err" "  l_amat.zip: cut short after "
     expect_in "$work/refresh.err" "; trying again in 1 s"
     expect_in "$work/refresh.err" "; trying again in 2 s"
   fi
   [ "$(live_snapshot)" = "$before" ] || fail "$case: the live release changed"
   [ ! -e "$work/sam.stage" ] || fail "$case: the stage was left behind"
+  case $cached in
+    kept) [ "$(cached_weekly)" = "$cached_before" ] || fail "$case: the cached weekly or its record changed" ;;
+    new) cmp -s "$work/cache/l_amat.zip" "$weekly" || fail "$case: the weekly was not cached" ;;
+  esac
+  ls -a "$work/cache" | grep -q "\.new-" && fail "$case: a partial download was left in the cache"
 done << EOF
-truncated weekly|$work/truncated.zip|||l_amat.zip is not a sound zip archive
-corrupt archive|$work/corrupt.zip|||fails its integrity check
-half the records|$work/gen/half/l_amat.zip|||refused: the new release keeps 917 of the live release's 1781 records
-rows rejected|$work/rejecting.zip|||rows read were rejected (more than 1 %)
-korvel writes nothing|$work/gen/half/l_amat.zip|silent|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
-korvel leaves another index|$work/gen/half/l_amat.zip|stale|MIN_KEPT_PERCENT=0|refused: korvel left no zip index current for the new release
-cut mid-download|cut||RETRY_SECONDS=1|cannot download l_amat.zip
-server stalls|stall||TIMEOUT_SECONDS=1|cannot download l_amat.zip
+truncated weekly|$work/truncated.zip||||kept|l_amat.zip is not a sound zip archive
+corrupt archive|$work/corrupt.zip||||kept|fails its integrity check
+a web page in its place|$work/page.html||||kept|refused: l_amat.zip is not a sound zip archive
+half the records|$work/gen/half/l_amat.zip||||new|refused: the new release keeps 917 of the live release's 1781 records
+rows rejected|$work/rejecting.zip||||new|rows read were rejected (more than 1 %)
+korvel writes nothing|$work/gen/half/l_amat.zip||silent|MIN_KEPT_PERCENT=0|new|refused: korvel left no zip index current for the new release
+korvel leaves another index|$work/gen/half/l_amat.zip||stale|MIN_KEPT_PERCENT=0|new|refused: korvel left no zip index current for the new release
+cut mid-download|$work/gen/w1/l_amat.zip|cut||RETRY_SECONDS=1|kept|cannot download l_amat.zip
+server stalls|$work/gen/w1/l_amat.zip|stall||TIMEOUT_SECONDS=1|kept|cannot download l_amat.zip
+a byte every 0.9 s|$work/gen/w1/l_amat.zip|trickle||DOWNLOAD_DEADLINE_SECONDS=2|kept|l_amat.zip: not complete within DOWNLOAD_DEADLINE_SECONDS (2 s) after
+too large, with its length|$work/large.zip|||MAX_DOWNLOAD_MIB=2|kept|l_amat.zip: larger than MAX_DOWNLOAD_MIB (2 MiB)
+too large, chunked|$work/large.zip|chunked||MAX_DOWNLOAD_MIB=2|kept|l_amat.zip: larger than MAX_DOWNLOAD_MIB (2 MiB)
+too large, to the close|$work/large.zip|no-length||MAX_DOWNLOAD_MIB=2|kept|l_amat.zip: larger than MAX_DOWNLOAD_MIB (2 MiB)
 EOF
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": refused, cannot download l_amat.zip"
 
-# The cut download was tried three times and never became the cached weekly.
+# The cut download was tried three times.
 [ "$(grep -c '^/l_amat.zip 200' "$work/http.log")" -ge 3 ] || fail "fewer than three tries: $(cat "$work/http.log")"
-ls -a "$work/cache" | grep -q "\.new-" && fail "a partial download was left in the cache"
 
 # A refresh that fails (no korvel beside samapi) is a problem in status too.
-rm -f "$srv/.cut" "$srv/.stall"
+rm -f "$srv/.cut" "$srv/.stall" "$srv/.trickle" "$srv/.chunked" "$srv/.no-length"
 cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
 write_settings "$settings" "http://127.0.0.1:$http_port" MIN_KEPT_PERCENT=0
 mkdir -p "$work/korvel-missing"
@@ -177,15 +197,41 @@ expect_in "$work/refresh.err" "samapi refresh: building the zip index with korve
 expect_in "$work/status.txt" " UTC failed: cannot run $work/korvel-missing/korvel"
 [ "$(live_snapshot)" = "$before" ] || fail "a failed refresh changed the live release"
 
-# --force takes the half-sized weekly once; the next refresh finds it current.
+# --force takes the half-sized weekly once; the next refresh finds it current. It is
+# still the cached weekly that the refused downloads since left alone, so it is not
+# fetched again.
 rm -f "$srv/.cut" "$srv/.stall"
 cp "$work/gen/half/l_amat.zip" "$srv/l_amat.zip"
 write_settings "$settings" "http://127.0.0.1:$http_port"
+: > "$work/http.log"
 refresh 0 --settings "$settings" --force --verbose
+grep -q '^/l_amat.zip 304 ' "$work/http.log" || fail "the cached weekly was lost: $(cat "$work/http.log")"
 expect_in "$work/refresh.err" "--force: the new release keeps"
 [ "$(stamp)" = "ULS 2025-12-21" ] || fail "--force gave \"$(stamp)\""
 refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "current: nothing newer"
+
+# --- validators: an ETag longer than a server's header limit (8 KiB here) would be
+# refused when sent back, so none over 1 KiB is kept; a conditional request the server
+# refuses all the same (a limit of 512 bytes for a 900-byte ETag) drops the validators
+# and the file is fetched whole at once.
+echo "l_amat.zip 9000" > "$srv/.long-etag"
+rm -rf "$work/cache"
+refresh 0 --settings "$settings"
+awk -F '\t' 'length($3) > 1024 || length($4) > 1024' "$work/cache/downloads.txt" | grep -q . &&
+  fail "a validator over 1 KiB was kept"
+: > "$work/http.log"
+refresh 0 --settings "$settings"
+grep -q '^/l_amat.zip 304 ' "$work/http.log" || fail "no conditional request for l_amat.zip: $(cat "$work/http.log")"
+echo "l_amat.zip 900" > "$srv/.long-etag"
+rm -rf "$work/cache"
+refresh 0 --settings "$settings"
+echo 512 > "$srv/.header-limit"
+: > "$work/http.log"
+refresh 0 --settings "$settings"
+[ "$(grep '^/l_amat.zip ' "$work/http.log" | cut -d' ' -f2 | tr '\n' ' ')" = "400 200 " ] ||
+  fail "a refused conditional request was not followed by a whole one: $(cat "$work/http.log")"
+rm "$srv/.long-etag" "$srv/.header-limit"
 
 # --- certificates: the server's must verify against CA_FILE (or the system's)
 tls=$work/tls

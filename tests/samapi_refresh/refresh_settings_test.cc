@@ -84,7 +84,7 @@ TEST(RefreshSettings, TheShippedFileShowsTheBuiltInDefaults) {
   settings.live = settings.cache = settings.ca_file = settings.user_agent = "changed";
   settings.id = 1;
   settings.min_kept_percent = settings.max_rejected_percent = settings.timeout_seconds = settings.retry_seconds =
-      settings.max_refresh_age_days = 7;
+      settings.max_refresh_age_days = settings.download_deadline_seconds = settings.max_download_mib = 7;
   settings.uls_weekly_url = settings.uls_daily_url = settings.ised_url = "changed";
   std::string error;
   ASSERT_TRUE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << error;

@@ -82,12 +82,13 @@ serve_week() {
 }
 
 # refresh EXPECTED_EXIT ARGS...: runs samapi refresh ($samapi_program when set); its
-# standard error is in $work/refresh.err afterwards.
+# standard error is in $work/refresh.err afterwards. A run that hangs is ended after
+# two minutes (exit 124).
 refresh() {
   expected=$1
   shift
   status=0
-  "${samapi_program:-$bin/samapi}" refresh "$@" > "$work/refresh.out" 2> "$work/refresh.err" || status=$?
+  timeout 120 "${samapi_program:-$bin/samapi}" refresh "$@" > "$work/refresh.out" 2> "$work/refresh.err" || status=$?
   [ "$status" -eq "$expected" ] || {
     cat "$work/refresh.out" "$work/refresh.err" >&2
     fail "samapi refresh $* exited $status, expected $expected"
