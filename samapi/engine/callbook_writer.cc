@@ -62,24 +62,31 @@ bool step_done(sqlite3_stmt* statement) {
   return ok;
 }
 
-// Stations given in any order wait in temporary tables of the callbook's own connection
-// (on disk, in SQLite's temporary files) until finish numbers them, so a callbook of
-// any size is written in the memory of SQLite's page cache and its sorts; stations
-// given in callsign order are numbered as they come and never wait:
+// Stations given in any order wait in a temporary table of the callbook's own
+// connection (on disk, in SQLite's temporary files) until finish numbers them, so a
+// callbook of any size is written in the memory of SQLite's page cache and its sorts;
+// stations given in callsign order are numbered as they come and never wait:
 //   station(callsign PRIMARY KEY, record, grant, expiry, birth) WITHOUT ROWID
 //       the encoded record, numbers still zero; a later station replaces an earlier
-//   name_order(name, number)        name: the 35 bytes of last, first and initial
-//   name_rank(number, position, grp)  the name-index position and group of a record
+//   name_order(name, number)   the name key of each record, for the name index
+// A record holds its name-index position, so the stations go through twice: first for
+// their names, then, the positions known, to write each record once.
 constexpr const char* STAGING_SQL =
     "CREATE TEMP TABLE station(callsign BLOB PRIMARY KEY, record BLOB NOT NULL, grant_date INTEGER NOT NULL,"
     " expiry_date INTEGER NOT NULL, birth_day INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE TEMP TABLE name_order(name BLOB NOT NULL, number INTEGER NOT NULL);"
-    "CREATE TEMP TABLE name_rank(number INTEGER NOT NULL, position INTEGER NOT NULL, grp INTEGER NOT NULL);";
+    "CREATE TEMP TABLE name_order(name BLOB NOT NULL, number INTEGER NOT NULL);";
 
-// The name fields lie end to end in the record, so one memcmp over the 35 bytes is the
-// order of last, then first, then initial.
-constexpr std::size_t NAME_AT = LAST_AT, NAME_SIZE = LAST_SIZE + FIRST_SIZE + INITIAL_SIZE;
-static_assert(FIRST_AT == LAST_AT + LAST_SIZE && INITIAL_AT == FIRST_AT + FIRST_SIZE);
+// Last, first and initial of an encoded record, each ended by a zero byte. Fields hold
+// no zero byte before their padding, so these keys sort as the padded fields do, last
+// name first, and the sort of the name index holds no padding.
+std::string name_key(const std::uint8_t* record) {
+  std::string key;
+  for (const auto& [at, size] : {std::pair{LAST_AT, LAST_SIZE}, {FIRST_AT, FIRST_SIZE}, {INITIAL_AT, INITIAL_SIZE}})
+    key.append(field_text(record, at, size)).push_back('\0');
+  return key;
+}
+
+constexpr std::size_t POSITION_AT = 4, GROUP_AT = 8;  // the record's name-index position and group
 
 // 4 MiB of pages for the callbook and 2 MiB for the staging tables: every table is
 // written in the order of its key, so few pages are needed at a time, and more buys no
@@ -144,7 +151,16 @@ class SqliteCallbookWriter final : public CallbookWriter {
     staged.birth = static_cast<std::uint16_t>(day_of_year(station.birth));
     const std::string_view callsign = field_text(staged.record.data(), CALLSIGN_AT, CALLSIGN_SIZE);
     if (in_callsign_order_ ? !take_in_order(staged, callsign) : !stage(staged, callsign)) return;
-    if (!add_details(callsign, station)) database_failed();
+    if ((!in_callsign_order_ || naming_done_) && !add_details(callsign, station)) database_failed();
+  }
+
+  bool start_records(std::string& error) override {
+    if (!in_callsign_order_ || naming_done_) error_ = "callbook writer: the stations can be given again only once";
+    if (!error_.empty() || !open_database() || !write_pending() || !number_names()) {
+      error = error_;
+      return false;
+    }
+    return true;
   }
 
   void set_zip_information(const std::map<std::string, std::string>& zip_texts) override {
@@ -166,9 +182,11 @@ class SqliteCallbookWriter final : public CallbookWriter {
       error = "the version stamp must be one line of 1 to 17 characters";
       return false;
     }
-    if (!error_.empty() || !open_database() || !(in_callsign_order_ ? write_pending() : write_staged()) ||
-        !close_dates(stamp_line) || !write_names() || !fill_in_ranks() || !write_zips() || !write_meta(release) ||
-        !execute(database_.get(), "COMMIT;", error_) || !execute(database_.get(), CALLBOOK_INDEXES_SQL, error_)) {
+    if (in_callsign_order_ && !naming_done_ && error_.empty())
+      error_ = "callbook writer: the stations in callsign order must be given twice";
+    if (!error_.empty() || !open_database() ||
+        !(in_callsign_order_ ? write_pending() && all_named() : write_staged()) || !close_dates(stamp_line) ||
+        !write_zips() || !write_meta(release) || !finish_ranks() || !execute(database_.get(), "COMMIT;", error_)) {
       error = error_;
       return false;
     }
@@ -206,10 +224,14 @@ class SqliteCallbookWriter final : public CallbookWriter {
     }
     const std::string settings =
         std::string(SETTINGS_SQL) + "PRAGMA application_id=" + std::to_string(CALLBOOK_APPLICATION_ID) + ";";
+    // The tables are filled in the order of their indexes, so the indexes grow at their
+    // ends as the rows come, and no sort of all records or names is needed to build them.
     if (!execute(raw, settings.c_str(), error_) || !execute(raw, STAGING_SQL, error_) ||
-        !execute(raw, "BEGIN;", error_) || !execute(raw, CALLBOOK_TABLES_SQL, error_)) {
+        !execute(raw, "BEGIN;", error_) || !execute(raw, CALLBOOK_TABLES_SQL, error_) ||
+        !execute(raw, CALLBOOK_INDEXES_SQL, error_)) {
       return false;
     }
+
     add_ = prepare(raw, "INSERT OR REPLACE INTO station VALUES(?1, ?2, ?3, ?4, ?5)");
     add_details_ =
         prepare(raw, "INSERT OR REPLACE INTO details VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
@@ -278,16 +300,40 @@ class SqliteCallbookWriter final : public CallbookWriter {
                  ", out of callsign order";
         return false;
       }
-      if (callsign != pending && !write_record(pending_)) return false;
+      if (callsign != pending && !emit(pending_)) return false;
     }
     pending_ = staged;
     has_pending_ = true;
     return true;
   }
 
-  bool write_pending() { return !has_pending_ || write_record(pending_); }
+  // The station of the first time through goes to the name index, of the second to
+  // the records.
+  bool emit(Staged& staged) { return naming_done_ ? write_record(staged) : add_name(staged); }
 
-  bool write_staged() {
+  bool write_pending() {
+    const bool ok = !has_pending_ || emit(pending_);
+    has_pending_ = false;
+    return ok;
+  }
+
+  bool add_name(const Staged& staged) {
+    const std::string key = name_key(staged.record.data());
+    sqlite3_bind_blob(add_name_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(add_name_.get(), 2, named_++);
+    return step_done(add_name_.get()) || database_failed();
+  }
+
+  bool all_named() {
+    if (station_count_ == named_) return true;
+    error_ = "callbook writer: the stations given the second time are not those of the first";
+    return false;
+  }
+
+  // Both times through the staging table, in callsign order.
+  bool write_staged() { return each_staged() && number_names() && each_staged(); }
+
+  bool each_staged() {
     Statement stations =
         prepare(database_.get(), "SELECT record, grant_date, expiry_date, birth_day FROM station ORDER BY callsign");
     if (!stations) return database_failed();
@@ -302,25 +348,51 @@ class SqliteCallbookWriter final : public CallbookWriter {
       staged.grant = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 1));
       staged.expiry = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 2));
       staged.birth = static_cast<std::uint16_t>(sqlite3_column_int(stations.get(), 3));
-      if (!write_record(staged)) return false;
+      if (!emit(staged)) return false;
     }
     return rc == SQLITE_DONE || database_failed();
   }
 
-  // Numbers the next station in callsign order (dense from 0) and writes its record,
-  // its name key for the name index, its dates and its zip count; the name-index
-  // positions and groups are filled in once all are written.
+  // Writes the name index, and readies each record's position in it for the records.
+  bool number_names() {
+    naming_done_ = true;
+    if (!write_names()) return false;
+    ranks_ = prepare(database_.get(), "SELECT number, position FROM names ORDER BY number");
+    return ranks_ || database_failed();
+  }
+
+  // The name-index position and group of record n, which the ranks give in record
+  // order; the group of a position is the last group that starts at or before it.
+  bool take_ranks(std::int64_t n, std::uint8_t* record) {
+    if (sqlite3_step(ranks_.get()) != SQLITE_ROW || sqlite3_column_int64(ranks_.get(), 0) != n) {
+      error_ = "callbook writer: the stations given the second time are not those of the first";
+      return false;
+    }
+    const std::int64_t position = sqlite3_column_int64(ranks_.get(), 1);
+    const auto group = std::upper_bound(group_starts_.begin(), group_starts_.end(), position) - group_starts_.begin();
+    common::store_i32(record + POSITION_AT, static_cast<std::int32_t>(position));
+    common::store_i32(record + GROUP_AT, static_cast<std::int32_t>(group));
+    return true;
+  }
+
+  bool finish_ranks() {
+    const bool ended = sqlite3_step(ranks_.get()) == SQLITE_DONE;
+    ranks_.reset();
+    return ended || all_named();
+  }
+
+  // Numbers the next station in callsign order (dense from 0) and writes its record
+  // with its name-index position and group, its dates and its zip count.
   bool write_record(Staged& staged) {
     std::uint8_t* record = staged.record.data();
     const std::int64_t n = station_count_;
     common::store_i32(record, static_cast<std::int32_t>(n));
+    if (!take_ranks(n, record)) return false;
     sqlite3_bind_int64(add_record_.get(), 1, n);
     const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
     sqlite3_bind_blob(add_record_.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
     sqlite3_bind_blob(add_record_.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
-    sqlite3_bind_blob(add_name_.get(), 1, record + NAME_AT, static_cast<int>(NAME_SIZE), SQLITE_STATIC);
-    sqlite3_bind_int64(add_name_.get(), 2, n);
-    if (!step_done(add_record_.get()) || !step_done(add_name_.get())) return database_failed();
+    if (!step_done(add_record_.get())) return database_failed();
     dates_written_ =
         expiry_.add(staged.expiry) && grant_.add(staged.grant) && birth_.add(staged.birth) && dates_written_;
     if (!zip_information_given_) count_zip_text(record, zip_counts_);
@@ -344,67 +416,36 @@ class SqliteCallbookWriter final : public CallbookWriter {
   }
 
   // Writes the name index: the records in name order, equal names by record number; a
-  // name group is a run of one last name. Each record's position and group wait in
-  // name_rank for fill_in_ranks.
+  // name group is a run of one last name, and the first position of each is kept for
+  // the records.
   bool write_names() {
     Statement by_name = prepare(database_.get(), "SELECT name, number FROM name_order ORDER BY name, number");
     Statement names = prepare(database_.get(),
                               "INSERT INTO names(position, last, first, initial, number) VALUES(?1, ?2, ?3, ?4, ?5)");
-    Statement rank = prepare(database_.get(), "INSERT INTO name_rank VALUES(?1, ?2, ?3)");
-    if (!by_name || !names || !rank) return database_failed();
-    std::int64_t position = 0, group = 0;
-    std::array<std::uint8_t, LAST_SIZE> last{};
+    if (!by_name || !names) return database_failed();
+    std::int64_t position = 0;
+    std::string last;
     int rc;
     while ((rc = sqlite3_step(by_name.get())) == SQLITE_ROW) {
-      const auto* name = static_cast<const std::uint8_t*>(sqlite3_column_blob(by_name.get(), 0));
-      if (name == nullptr || sqlite3_column_bytes(by_name.get(), 0) != static_cast<int>(NAME_SIZE)) {
-        error_ = "callbook database: a staged name is damaged";
-        return false;
-      }
-      if (position == 0 || std::memcmp(name, last.data(), LAST_SIZE) != 0) {
-        ++group;
-        std::memcpy(last.data(), name, LAST_SIZE);
-      }
+      const std::string_view key(static_cast<const char*>(sqlite3_column_blob(by_name.get(), 0)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(by_name.get(), 0)));
+      const std::size_t first_at = key.find('\0') + 1, initial_at = key.find('\0', first_at) + 1;
+      const std::string_view last_name = key.substr(0, first_at - 1);
+      const std::string_view first = key.substr(first_at, initial_at - 1 - first_at);
+      const std::string_view initial = key.substr(initial_at, key.size() - 1 - initial_at);
       ++position;
-      const std::int64_t number = sqlite3_column_int64(by_name.get(), 1);
-      const std::string_view last_name = field_text(name, LAST_AT - NAME_AT, LAST_SIZE);
-      const std::string_view first = field_text(name, FIRST_AT - NAME_AT, FIRST_SIZE);
-      const std::string_view initial = field_text(name, INITIAL_AT - NAME_AT, INITIAL_SIZE);
+      if (position == 1 || last_name != last) {
+        group_starts_.push_back(position);
+        last = last_name;
+      }
       sqlite3_bind_int64(names.get(), 1, position);
       sqlite3_bind_blob(names.get(), 2, last_name.data(), static_cast<int>(last_name.size()), SQLITE_STATIC);
       sqlite3_bind_blob(names.get(), 3, first.data(), static_cast<int>(first.size()), SQLITE_STATIC);
       sqlite3_bind_blob(names.get(), 4, initial.data(), static_cast<int>(initial.size()), SQLITE_STATIC);
-      sqlite3_bind_int64(names.get(), 5, number);
-      sqlite3_bind_int64(rank.get(), 1, number);
-      sqlite3_bind_int64(rank.get(), 2, position);
-      sqlite3_bind_int64(rank.get(), 3, group);
-      if (!step_done(names.get()) || !step_done(rank.get())) return database_failed();
+      sqlite3_bind_int64(names.get(), 5, sqlite3_column_int64(by_name.get(), 1));
+      if (!step_done(names.get())) return database_failed();
     }
     return rc == SQLITE_DONE || database_failed();
-  }
-
-  // Writes each record's name-index position and group into it, in record order so
-  // that the records table is walked once from end to end.
-  bool fill_in_ranks() {
-    if (station_count_ == 0) return true;
-    Statement ranks = prepare(database_.get(), "SELECT number, position, grp FROM name_rank ORDER BY number");
-    if (!ranks) return database_failed();
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(database_.get(), "main", "records", "record", 0, 1, &blob) != SQLITE_OK) {
-      sqlite3_blob_close(blob);
-      return database_failed();
-    }
-    bool ok = true;
-    int rc;
-    while (ok && (rc = sqlite3_step(ranks.get())) == SQLITE_ROW) {
-      std::uint8_t ranks_bytes[8];
-      common::store_i32(ranks_bytes, static_cast<std::int32_t>(sqlite3_column_int64(ranks.get(), 1)));
-      common::store_i32(ranks_bytes + 4, static_cast<std::int32_t>(sqlite3_column_int64(ranks.get(), 2)));
-      ok = sqlite3_blob_reopen(blob, sqlite3_column_int64(ranks.get(), 0)) == SQLITE_OK &&
-           sqlite3_blob_write(blob, ranks_bytes, sizeof ranks_bytes, 4) == SQLITE_OK;
-    }
-    sqlite3_blob_close(blob);
-    return (ok && rc == SQLITE_DONE) || database_failed();
   }
 
   static void count_zip_text(const std::uint8_t* record, std::map<std::string, std::map<std::string, int>>& counts) {
@@ -489,6 +530,10 @@ class SqliteCallbookWriter final : public CallbookWriter {
   Statement add_details_;
   Statement add_record_;
   Statement add_name_;
+  Statement ranks_;
+  bool naming_done_ = false;
+  std::int64_t named_ = 0;
+  std::vector<std::int64_t> group_starts_;  // the first name-index position of each group
   Staged pending_;
   bool has_pending_ = false;
   DateFileOutput expiry_{DateFileEncoder::Kind::packed_dates};

@@ -75,14 +75,20 @@ class CallbookWriter {
   // Writes into directory, which must exist and be empty (the caller swaps it in).
   static std::unique_ptr<CallbookWriter> create(const std::string& directory);
   // The same for stations that come in ascending order of their callsigns (as the
-  // record fields hold them), which are written as they come and never wait in a table
-  // of their own: a callsign given twice in a row keeps the later entry, and a station
-  // out of order makes finish fail.
+  // record fields hold them), which never wait in a table of their own: they are given
+  // twice, the same both times, first for the name index, then, after start_records,
+  // for the records, each written once with its name-index position in it. A callsign
+  // given twice in a row keeps the later entry, and a station out of order makes finish
+  // fail.
   static std::unique_ptr<CallbookWriter> create_in_callsign_order(const std::string& directory);
   virtual ~CallbookWriter() = default;
 
   // Stations may come in any order; a callsign given twice keeps the later entry.
   virtual void add_station(const StationEntry& station) = 0;
+
+  // Between the two times a writer in callsign order is given the stations; false with
+  // a message (and for a writer in any order, which takes them once).
+  virtual bool start_records(std::string& error) = 0;
 
   // Optional zip information "CITY, ST" by five-digit zip; without it the writer
   // derives the most common city and state of each zip code from the stations.

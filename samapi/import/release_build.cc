@@ -1,7 +1,9 @@
 // The licences and the Canadian stations come out of the store merged in callsign
 // order, those of one callsign so that the first complete licence is the one that
 // stands for it (the rest are counted as superseded) and a Canadian station of the same
-// callsign comes after it and replaces it, so the writer numbers them as they come.
+// callsign comes after it and replaces it, so the writer numbers them as they come. They
+// are read twice, for the name index and then for the records, which costs a second
+// read of the store but spares writing every record twice.
 #include "samapi/import/release_build.h"
 
 #include "common/version_stamp.h"
@@ -34,23 +36,26 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common:
   store.release_memory();
   std::unique_ptr<CallbookWriter> writer = CallbookWriter::create_in_callsign_order(fresh.path());
   std::int64_t written = 0, superseded = 0;
-  std::string previous;
-  const bool ok = store.each_station_by_callsign(
-      [&](const Licence& licence, bool canadian) {
-        if (canadian) {
+  auto give_stations = [&] {
+    written = superseded = 0;
+    std::string previous;
+    return store.each_station_by_callsign(
+        [&](const Licence& licence, bool canadian) {
+          if (canadian) {
+            writer->add_station(unpack_station(licence));
+            return;
+          }
+          if (written > 0 && licence.callsign == previous) {
+            ++superseded;
+            return;
+          }
           writer->add_station(unpack_station(licence));
-          return;
-        }
-        if (written > 0 && licence.callsign == previous) {
-          ++superseded;
-          return;
-        }
-        writer->add_station(unpack_station(licence));
-        previous = licence.callsign;
-        ++written;
-      },
-      error);
-  if (!ok) return false;
+          previous = licence.callsign;
+          ++written;
+        },
+        error);
+  };
+  if (!give_stations() || !writer->start_records(error) || !give_stations()) return false;
   if (!store.zip_information().empty()) writer->set_zip_information(store.zip_information());
   ReleaseInfo release;
   release.version_stamp = common::stamp_line(facts.stamp);

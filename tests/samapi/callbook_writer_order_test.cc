@@ -33,9 +33,14 @@ std::string rows_of(const std::string& database, const char* sql) {
   return rows;
 }
 
-bool write_release(samapi::CallbookWriter& writer, const std::vector<samapi::StationEntry>& stations,
+// In callsign order the stations are given twice, as the writer asks.
+bool write_release(samapi::CallbookWriter& writer, const std::vector<samapi::StationEntry>& stations, bool twice,
                    std::string& error) {
   for (const samapi::StationEntry& station : stations) writer.add_station(station);
+  if (twice) {
+    if (!writer.start_records(error)) return false;
+    for (const samapi::StationEntry& station : stations) writer.add_station(station);
+  }
   samapi::ReleaseInfo release;
   release.version_stamp = "ORDER 2026-12-26\r\n";
   return writer.finish(release, error);
@@ -55,16 +60,17 @@ TEST(CallbookWriterOrder, StationsInCallsignOrderGiveTheSameReleaseAsInAnyOrder)
   scratch.make_dir("any");
   scratch.make_dir("sorted");
   std::string error;
-  ASSERT_TRUE(write_release(*samapi::CallbookWriter::create(scratch.at("any")), any_order, error)) << error;
-  ASSERT_TRUE(write_release(*samapi::CallbookWriter::create_in_callsign_order(scratch.at("sorted")), in_order, error))
+  ASSERT_TRUE(write_release(*samapi::CallbookWriter::create(scratch.at("any")), any_order, false, error)) << error;
+  ASSERT_TRUE(
+      write_release(*samapi::CallbookWriter::create_in_callsign_order(scratch.at("sorted")), in_order, true, error))
       << error;
 
   for (const char* file : {"samdb1.dat", "samdbx.dat", "samdbi.dat", "samdbb.dat"})
     EXPECT_EQ(scratch.read(std::string("sorted/") + file), scratch.read(std::string("any/") + file)) << file;
-  for (const char* sql : {"SELECT number, callsign, record FROM records ORDER BY number",
-                          "SELECT position, last, first, initial, number FROM names ORDER BY position",
-                          "SELECT * FROM zips ORDER BY zip", "SELECT * FROM details ORDER BY callsign",
-                          "SELECT key, value FROM meta ORDER BY key"}) {
+  for (const char* sql :
+       {"SELECT number, callsign, record FROM records ORDER BY number",
+        "SELECT position, last, first, initial, number FROM names ORDER BY position", "SELECT * FROM zips ORDER BY zip",
+        "SELECT * FROM details ORDER BY callsign", "SELECT key, value FROM meta ORDER BY key"}) {
     const std::string rows = rows_of(scratch.at("sorted/callbook.sqlite"), sql);
     EXPECT_FALSE(rows.empty()) << sql;
     EXPECT_EQ(rows, rows_of(scratch.at("any/callbook.sqlite"), sql)) << sql;
@@ -78,8 +84,41 @@ TEST(CallbookWriterOrder, AStationOutOfCallsignOrderFailsTheRelease) {
   const std::vector<samapi::StationEntry> stations = {samapi_tests::station("K1BBB", "Smith", "Jo", "", "02134"),
                                                       samapi_tests::station("K1AAA", "Zed", "Al", "", "02134")};
   std::string error;
-  EXPECT_FALSE(write_release(*samapi::CallbookWriter::create_in_callsign_order(scratch.at("out")), stations, error));
+  EXPECT_FALSE(
+      write_release(*samapi::CallbookWriter::create_in_callsign_order(scratch.at("out")), stations, true, error));
   EXPECT_EQ(error, "callbook writer: station K1AAA came after K1BBB, out of callsign order");
+}
+
+TEST(CallbookWriterOrder, TheSecondTimeMustGiveTheStationsOfTheFirst) {
+  const std::vector<samapi::StationEntry> all = samapi_tests::small_callbook();
+  const std::vector<samapi::StationEntry> fewer = {all[0], all[2]};
+  struct Case {
+    const char* what;
+    bool again;
+    std::vector<samapi::StationEntry> second;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"given once", false, {}, "callbook writer: the stations in callsign order must be given twice"},
+      {"fewer the second time", true, fewer,
+       "callbook writer: the stations given the second time are not those of the first"},
+  };
+  for (const Case& c : cases) {
+    test_support::ScratchDir scratch;
+    scratch.make_dir("out");
+    std::unique_ptr<samapi::CallbookWriter> writer =
+        samapi::CallbookWriter::create_in_callsign_order(scratch.at("out"));
+    for (const samapi::StationEntry& station : {all[0], all[2], all[3]}) writer->add_station(station);
+    std::string error;
+    if (c.again) {
+      ASSERT_TRUE(writer->start_records(error)) << error;
+      for (const samapi::StationEntry& station : c.second) writer->add_station(station);
+    }
+    samapi::ReleaseInfo release;
+    release.version_stamp = "ORDER 2026-12-26\r\n";
+    EXPECT_FALSE(writer->finish(release, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
 }
 
 }  // namespace
