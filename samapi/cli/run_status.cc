@@ -58,10 +58,10 @@ std::int64_t today() {
 // lock on the one it builds, and a lookup turn or the remover on a replaced release.
 std::vector<std::string> leftover_builds(const std::string& directory) {
   std::vector<std::string> leftovers;
-  import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling);
-});
-return leftovers;
-}  // namespace
+  // Named in full: clang-format takes a statement that starts with "import" for a module import.
+  samapi::import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling); });
+  return leftovers;
+}
 
 // Prints the callbook's line and its problems; the number of problems.
 int report_callbook(std::uint16_t id, const std::string& directory, const refresh::RefreshSettings& settings) {
@@ -95,8 +95,8 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
       ++problems;
     }
   }
-  for (const std::string& problem : refresh::refresh_problems(directory, settings.max_refresh_age_days,
-                                                              platform::unix_time_now())) {
+  for (const std::string& problem :
+       refresh::refresh_problems(directory, settings.max_refresh_age_days, platform::unix_time_now())) {
     platform::console_printf("problem: id %u: %s\n", id, problem.c_str());
     ++problems;
   }
@@ -108,7 +108,7 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
   return problems;
 }
 
-}  // namespace samapi
+}  // namespace
 
 int run_status(const Arguments& args) {
   std::string settings_path = refresh::DEFAULT_SETTINGS_PATH;
