@@ -88,7 +88,8 @@ if(TARGET brevix-lookupd)
 endif()
 
 # --- The guides, where the units and the manual pages point.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/callbook-data.md
-              ${PROJECT_SOURCE_DIR}/docs/nodes.md ${PROJECT_SOURCE_DIR}/docs/loggers.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/install.md ${PROJECT_SOURCE_DIR}/docs/raspberry-pi.md
+              ${PROJECT_SOURCE_DIR}/docs/callbook-data.md ${PROJECT_SOURCE_DIR}/docs/nodes.md
+              ${PROJECT_SOURCE_DIR}/docs/loggers.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SUITE_PACKAGE})
 
