@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,9 +71,16 @@ class KorvelInterrupted : public ::testing::Test {
   void SetUp() override {
     callbook_ = test_support::make_fixture_callbook(
         scratch_, "sam", zipindex_test::stations_with_zips(zip_texts_for(RECORDS)), "OLD RELEASE\r\n");
-    const auto started = std::chrono::steady_clock::now();
+    // The kill points are fractions of korvel's own work: the time a run takes to start
+    // and end without work (an emulator's start-up, under qemu most of a run) is left out.
+    auto started = std::chrono::steady_clock::now();
+    test_support::ProgramRun help;
+    help.argv = {test_support::built_program("korvel"), "--help"};
+    ASSERT_EQ(test_support::run_program(help).exit_code, 0);
+    const auto start_up = std::chrono::steady_clock::now() - started;
+    started = std::chrono::steady_clock::now();
     ASSERT_EQ(run_korvel(scratch_, callbook_), 0);
-    full_run_ = std::chrono::steady_clock::now() - started;
+    full_run_ = std::max(std::chrono::steady_clock::now() - started - start_up, start_up / 10);
     old_index_ = scratch_.read("sam/TROQZIP.DAT");
     scratch_.write("sam/samdb1.dat", "NEW RELEASE\r\n");
   }
