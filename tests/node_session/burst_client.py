@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
-"""burst_client.py --port P --count N
+"""burst_client.py --port P --count N [--seconds S]
 
 Many users of a node arriving at once: N connections to 127.0.0.1:P opened together,
 each sending its own callsign (N0B0, N0B1, ...) and CR as LinBPQ does, reading until
-the first prompt, then sending B. Prints how many got a greeting; where some did not,
-also what the first of them saw.
+the first prompt, then sending B, each within S seconds (60). Prints how many got a
+greeting; where some did not, also what the first of them saw.
 """
 import argparse, socket, threading, time
 
-def session(port, callsign, results, index):
-    deadline = time.time() + 60
+def session(port, callsign, results, index, seconds):
+    deadline = time.time() + seconds
     try:
-        connection = socket.create_connection(("127.0.0.1", port), timeout=30)
+        connection = socket.create_connection(("127.0.0.1", port), timeout=seconds / 2)
         connection.sendall(callsign.encode() + b"\r")
         data = b""
         while not data.endswith(b"> ") and time.time() < deadline:
@@ -32,9 +32,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--count", type=int, required=True)
+    parser.add_argument("--seconds", type=float, default=60)
     options = parser.parse_args()
     results = [b""] * options.count
-    threads = [threading.Thread(target=session, args=(options.port, "N0B%d" % n, results, n))
+    threads = [threading.Thread(target=session, args=(options.port, "N0B%d" % n, results, n, options.seconds))
                for n in range(options.count)]
     for thread in threads:
         thread.start()

@@ -164,7 +164,8 @@ has "$S/limit.txt" $'\nThe callbook session has reached its time limit.\n\n<<< c
 
 # A burst of users at once, more than inetd's default of 256 a minute: every one of
 # them gets a session under the shipped line's limit.
-python3 "$HERE/burst_client.py" --port "$BURST_PORT" --count 300 >"$S/burst.txt"
+# Under an emulator every session starts several times slower (SUITE_TEST_TIME_SCALE).
+python3 "$HERE/burst_client.py" --port "$BURST_PORT" --count 300 --seconds $((60 * ${SUITE_TEST_TIME_SCALE:-1})) >"$S/burst.txt"
 has "$S/burst.txt" "greeted: 300 of 300" "a burst of 300 users at once all get sessions ($SHIPPED_WAIT)"
 
 grep -c "execv $BIN/brevix-session" "$S/inetd.log" | sed 's/^/sessions started by inetd: /'
