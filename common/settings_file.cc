@@ -16,27 +16,34 @@ bool is_name_character(char c, bool first) {
   return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
 }
 
+struct Word {
+  std::string text;
+  bool quoted = false;
+};
+
 // Splits a line into words at blanks outside quotes, the quotes removed; false when a
-// quote is left open.
-bool split_words(std::string_view line, std::vector<std::string>& words) {
-  std::string word;
+// quote is left open. commented tells whether a comment ends the line.
+bool split_words(std::string_view line, std::vector<Word>& words, bool& commented) {
+  Word word;
   bool in_word = false;
   char quote = 0;
+  commented = false;
   for (char c : line) {
     if (quote != 0) {
       if (c == quote) quote = 0;
-      else word += c;
+      else word.text += c;
     } else if (c == '\'' || c == '"') {
       quote = c;
-      in_word = true;
+      in_word = word.quoted = true;
     } else if (c == '#' && !in_word) {
+      commented = true;
       break;
     } else if (c == ' ' || c == '\t') {
       if (in_word) words.push_back(word);
-      word.clear();
+      word = Word();
       in_word = false;
     } else {
-      word += c;
+      word.text += c;
       in_word = true;
     }
   }
@@ -58,6 +65,13 @@ bool parse_assignment(const std::string& assignment, Setting& setting) {
 }  // namespace
 
 int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take) {
+  return read_settings_file(path, take, [who, &path](int line_number, const std::string& why) {
+    platform::error_printf("%s: %s line %d %s\n", who, path.c_str(), line_number, why.c_str());
+  });
+}
+
+int read_settings_file(const std::string& path, const std::function<void(const Setting&)>& take,
+                       const std::function<void(int line_number, const std::string& why)>& refuse) {
   std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_text);
   if (!file) return -1;
   int ok = 1;
@@ -69,23 +83,25 @@ int read_settings_file(const std::string& path, const char* who, const std::func
     std::string_view line(whole);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (too_long) {
-      platform::error_printf("%s: %s line %d is longer than %zu characters; not taken\n", who, path.c_str(),
-                             line_number, MAX_SETTINGS_LINE);
+      refuse(line_number, "is longer than " + std::to_string(MAX_SETTINGS_LINE) + " characters; not taken");
       ok = 0;
     } else {
-      std::vector<std::string> words;
+      std::vector<Word> words;
+      bool commented = false;
       // A NUL byte would cut a value where the program given it reads it.
-      bool parsed = line.find('\0') == std::string_view::npos && split_words(line, words);
-      bool exported = parsed && !words.empty() && words[0] == "export";
+      bool parsed = line.find('\0') == std::string_view::npos && split_words(line, words, commented);
+      bool exported = parsed && !words.empty() && words[0].text == "export";
       for (std::size_t i = exported ? 1 : 0; parsed && i < words.size(); ++i) {
         Setting setting;
         setting.exported = exported;
         setting.line_number = line_number;
-        parsed = parse_assignment(words[i], setting);
+        setting.quoted = words[i].quoted;
+        setting.commented = commented && i + 1 == words.size();
+        parsed = parse_assignment(words[i].text, setting);
         if (parsed) take(setting);
       }
       if (!parsed || (exported && words.size() == 1)) {
-        platform::error_printf("%s: %s line %d is no NAME=value assignment\n", who, path.c_str(), line_number);
+        refuse(line_number, "is no NAME=value assignment");
         ok = 0;
       }
     }

@@ -14,6 +14,8 @@ struct Setting {
   std::string value;
   bool exported = false;  // given on an "export" line
   int line_number = 0;
+  bool quoted = false;     // written with quotes somewhere in it
+  bool commented = false;  // a comment follows it on its line
 };
 
 // No line a sysop writes comes near this; a longer one is refused whole.
@@ -24,5 +26,10 @@ constexpr std::size_t MAX_SETTINGS_LINE = 4096;
 // with its number on the error stream after who, the others still taken), -1 when the
 // file cannot be opened.
 int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take);
+
+// The same, each line it cannot take handed to refuse (its number and why) instead of
+// being named on the error stream.
+int read_settings_file(const std::string& path, const std::function<void(const Setting&)>& take,
+                       const std::function<void(int line_number, const std::string& why)>& refuse);
 
 }  // namespace common

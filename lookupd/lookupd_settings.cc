@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "common/bounded_number.h"
 #include "common/settings_file.h"
 #include "platform/console.h"
 
@@ -13,16 +14,6 @@ namespace lookupd {
 namespace {
 
 constexpr const char* WHO = "brevix-lookupd";
-
-int number_from(const std::string& value, int lowest, int highest) {
-  if (value.empty() || value.size() > 9) return -1;
-  int number = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return -1;
-    number = number * 10 + (c - '0');
-  }
-  return number >= lowest && number <= highest ? number : -1;
-}
 
 std::vector<std::string> words(const std::string& value) {
   std::vector<std::string> list;
@@ -68,9 +59,9 @@ bool parse_listen_address(const std::string& text, ListenAddress& address) {
   unsigned char bytes[sizeof(struct in6_addr)];
   const bool v4 = inet_pton(AF_INET, host.c_str(), bytes) == 1;
   if (!v4 && inet_pton(AF_INET6, host.c_str(), bytes) != 1) return false;
-  const int number = number_from(port, 1, 65535);
-  if (number < 0) return false;
-  address = ListenAddress{host, number};
+  const std::optional<int> number = common::bounded_number(port, 1, 65535);
+  if (!number) return false;
+  address = ListenAddress{host, *number};
   return true;
 }
 
@@ -106,9 +97,9 @@ int read_lookup_settings(const std::string& path, LookupSettings& settings) {
     }
     for (const NumberSetting& number : NUMBERS) {
       if (name != number.name) continue;
-      const int taken = number_from(value, number.lowest, number.highest);
-      if (taken < 0) return refuse(setting, number.why);
-      settings.*number.field = taken;
+      const std::optional<int> taken = common::bounded_number(value, number.lowest, number.highest);
+      if (!taken) return refuse(setting, number.why);
+      settings.*number.field = *taken;
       return;
     }
     refuse(setting, "is not a setting of brevix-lookupd");

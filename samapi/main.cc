@@ -25,7 +25,7 @@ constexpr const char* USAGE =
     "  update [--stage STAGE] [--release STAMP] DIR DAILY.zip ...\n"
     "                             apply daily licence files to the release in DIR\n"
     "  swap STAGE OUT             put the release built in STAGE in place of OUT\n"
-    "  refresh [--settings FILE] [--force] [--verbose]\n"
+    "  refresh [--settings FILE] [--force] [--verbose] | [--settings FILE] --check\n"
     "                             download the licence files and swap in a checked release\n"
     "  generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"
     "                             write a synthetic callbook in the licence file formats\n"
@@ -87,7 +87,7 @@ constexpr Command COMMANDS[] = {
      "  Puts the complete release in STAGE in place of OUT in one exchange; the old\n"
      "  release is removed once no lookup holds it.\n"},
     {"refresh", samapi::run_refresh,
-     "usage: samapi refresh [--settings FILE] [--force] [--verbose]\n"
+     "usage: samapi refresh [--settings FILE] [--force] [--verbose] | [--settings FILE] --check\n"
      "  Downloads the FCC weekly and daily files and the ISED list when they changed,\n"
      "  builds a release from them, checks it and gives it its zip index, and only then\n"
      "  swaps it in. Settings from FILE (/etc/brevix/refresh.conf); --force takes a\n"
@@ -95,8 +95,9 @@ constexpr Command COMMANDS[] = {
      "  It prints nothing unless the release was refused or the refresh failed, then\n"
      "  every step and the reason (exit code 1); --verbose also shows the steps of a\n"
      "  refresh that had work to do, and one line when it had none. The package's\n"
-     "  brevix-refresh.timer runs it daily; samapi status tells how it went. See\n"
-     "  /usr/share/doc/brevix/callbook-data.md.\n"},
+     "  brevix-refresh.timer runs it daily; samapi status tells how it went. --check\n"
+     "  only reads the settings and names every line it cannot take (exit code 1), or\n"
+     "  says all were taken. See /usr/share/doc/brevix/callbook-data.md.\n"},
     {"generate", samapi::run_generate,
      "usage: samapi generate --records N --seed S [--canada M] [--zip] [--week W] [--daily NAME:K ...] OUT\n"
      "  Writes a synthetic callbook of N US licences in the FCC ULS formats into OUT,\n"

@@ -1,33 +1,18 @@
-// Values are taken as written after the '=' (blanks around key and value trimmed), so a
-// URL with '$' or quotes means what it says.
+// refresh.conf is read with the suite's one settings grammar. Its values were once
+// taken as written, quotes and a trailing comment included: such a value is now read as
+// the grammar says, and named among the changes of meaning that --check reports.
 #include "samapi/refresh/refresh_settings.h"
 
-#include <cerrno>
-#include <fstream>
 #include <map>
 
+#include "common/bounded_number.h"
 #include "common/multiplex_id.h"
+#include "common/settings_file.h"
+#include "platform/dos_file.h"
 
 namespace samapi::refresh {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  std::size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
-
-bool parse_number(const std::string& text, long low, long high, long& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= low && value <= high;
-}
 
 // Sets one key; false with a message for an unknown key or a bad value.
 bool apply(RefreshSettings& settings, const std::string& key, const std::string& value, std::string& problem) {
@@ -59,7 +44,7 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
   }
   struct Limit {
     const char* key;
-    long low, high;
+    int low, high;
     int* target;
   };
   const Limit limits[] = {{"MIN_KEPT_PERCENT", 0, 100, &settings.min_kept_percent},
@@ -69,14 +54,14 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
                           {"DOWNLOAD_DEADLINE_SECONDS", 1, 86400, &settings.download_deadline_seconds},
                           {"MAX_DOWNLOAD_MIB", 1, 65536, &settings.max_download_mib},
                           {"MAX_REFRESH_AGE_DAYS", 1, 365, &settings.max_refresh_age_days}};
-  long number = 0;
   for (const Limit& limit : limits) {
     if (key != limit.key) continue;
-    if (!parse_number(value, limit.low, limit.high, number)) {
+    const std::optional<int> number = common::bounded_number(value, limit.low, limit.high);
+    if (!number) {
       problem = key + " must be a whole number from " + std::to_string(limit.low) + " to " + std::to_string(limit.high);
       return false;
     }
-    *limit.target = static_cast<int>(number);
+    *limit.target = *number;
     return true;
   }
   if (key == "ID") {
@@ -92,36 +77,50 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
   return false;
 }
 
+// How a value is read now that earlier versions, which took a value as written, read
+// otherwise; empty when they read it alike.
+std::string changed_meaning(const common::Setting& setting) {
+  if (!setting.quoted && !setting.commented) return "";
+  return setting.name + " is read as \"" + setting.value + "\"; earlier versions kept its " +
+         (setting.quoted && setting.commented ? "quotes and the comment after it"
+          : setting.quoted                    ? "quotes"
+                                              : "comment") +
+         " as part of the value";
+}
+
 }  // namespace
 
-bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    if (!path_given && errno == ENOENT) return true;
-    error = "cannot read the settings file " + path;
-    return false;
-  }
+bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings,
+                           std::vector<std::string>& problems, std::vector<std::string>& changes) {
+  if (!path_given && !platform::path_exists(path)) return true;
   // A key set twice is refused: which of the two lines the sysop meant cannot be known.
   std::map<std::string, int> first_lines;
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    std::string content = trimmed(line);
-    if (content.empty() || content[0] == '#') continue;
-    std::size_t equals = content.find('=');
-    std::string problem = "not a KEY=VALUE line";
-    bool taken = false;
-    if (equals != std::string::npos) {
-      std::string key = trimmed(content.substr(0, equals));
-      auto [first, is_first] = first_lines.emplace(key, number);
-      if (!is_first) problem = key + " is set again (first on line " + std::to_string(first->second) + ")";
-      else taken = apply(settings, key, trimmed(content.substr(equals + 1)), problem);
-    }
-    if (!taken) {
-      error = path + " line " + std::to_string(number) + ": " + problem;
-      return false;
-    }
-  }
-  return true;
+  const int read = common::read_settings_file(
+      path,
+      [&](const common::Setting& setting) {
+        const auto [first, is_first] = first_lines.emplace(setting.name, setting.line_number);
+        const std::string where = path + " line " + std::to_string(setting.line_number);
+        std::string problem;
+        if (setting.exported) problem = "export is no part of refresh.conf: write " + setting.name + "=VALUE alone";
+        else if (!is_first)
+          problem = setting.name + " is set again (first on line " + std::to_string(first->second) + ")";
+        if (problem.empty()) apply(settings, setting.name, setting.value, problem);
+        if (!problem.empty()) problems.push_back(where + ": " + problem);
+        const std::string change = changed_meaning(setting);
+        if (!change.empty()) changes.push_back(where + ": " + change);
+      },
+      [&problems, &path](int line_number, const std::string& why) {
+        problems.push_back(path + " line " + std::to_string(line_number) + " " + why);
+      });
+  if (read < 0) problems.push_back("cannot read the settings file " + path);
+  return problems.empty();
+}
+
+bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error) {
+  std::vector<std::string> problems, changes;
+  if (read_refresh_settings(path, path_given, settings, problems, changes)) return true;
+  error = problems.front();
+  return false;
 }
 
 }  // namespace samapi::refresh

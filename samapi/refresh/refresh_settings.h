@@ -1,10 +1,12 @@
 // The settings of `samapi refresh`: where the live release and the download cache are,
 // where the licence files come from, and the limits a new release must meet. Read from
-// a file of KEY=VALUE lines with '#' comments, taken literally, never through a shell.
+// a file of KEY=VALUE lines with '#' comments, in the suite's one settings grammar,
+// never through a shell.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/multiplex_id.h"
 
@@ -30,14 +32,22 @@ struct RefreshSettings {
   // `samapi status` reports a live release whose last successful refresh is older:
   // a weekly cadence and a day.
   int max_refresh_age_days = 8;
-  std::string user_agent;    // empty: samapi-refresh/ and the suite's version
+  std::string user_agent;  // empty: samapi-refresh/ and the suite's version
 
   bool operator==(const RefreshSettings&) const = default;
 };
 
 // Reads the settings file over the defaults. A missing file at the default path leaves
-// the defaults; any other missing file, a line without '=', an unknown key, a key set
-// twice or a bad value is an error naming the file and line.
+// the defaults; any other missing file, a line that is no KEY=VALUE assignment (blanks
+// around the '=' among them, which earlier versions allowed), an unknown key, a key set
+// twice or a bad value is a problem naming the file and line: every one is listed, and
+// false returned when there is any. A value written with quotes or followed by a comment,
+// which earlier versions took as part of it, is read as the grammar says and listed
+// among changes.
+bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings,
+                           std::vector<std::string>& problems, std::vector<std::string>& changes);
+
+// The same, error the first problem.
 bool read_refresh_settings(const std::string& path, bool path_given, RefreshSettings& settings, std::string& error);
 
 }  // namespace samapi::refresh

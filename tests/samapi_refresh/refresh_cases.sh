@@ -83,7 +83,7 @@ expect_in "$work/registry" "153 $work/sam"
 touch -d "2025-12-16 08:00:00 UTC" "$srv"/*.zip
 rm -rf "$work/cache"
 : > "$work/http.log"
-write_settings "$settings" "http://127.0.0.1:$http_port" "USER_AGENT=K1ABC club mirror (fetch 2)"
+write_settings "$settings" "http://127.0.0.1:$http_port" "USER_AGENT='K1ABC club mirror (fetch 2)'"
 refresh 0 --settings "$settings" --verbose
 expect_in "$work/refresh.err" "samapi refresh: current: nothing newer than the live release"
 grep -v " K1ABC club mirror (fetch 2)\$" "$work/http.log" && fail "a request without USER_AGENT"
@@ -93,6 +93,23 @@ refresh 0 --settings "$settings"
 grep -q " 200 " "$work/http.log" && fail "Last-Modified alone did not spare a download: $(cat "$work/http.log")"
 [ "$(grep -c " 304 " "$work/http.log")" -eq 9 ] || fail "not every file was asked for conditionally: $(cat "$work/http.log")"
 rm "$srv/.no-etag"
+
+# --check reads the settings alone: a line of an earlier version's grammar that the one
+# grammar cannot take is named (exit 1), one it reads otherwise is noted, nothing runs.
+: > "$work/http.log"
+printf 'LIVE=%s\nTIMEOUT_SECONDS = 90\nUSER_AGENT="K1ABC mirror" # ours\n' "$work/sam" > "$work/old.conf"
+status=0
+"$bin/samapi" refresh --settings "$work/old.conf" --check > "$work/check.out" 2> "$work/check.err" || status=$?
+[ "$status" -eq 1 ] || fail "--check of a file with a bad line exited $status"
+[ "$(cat "$work/check.err")" = "samapi refresh: $work/old.conf line 2 is no NAME=value assignment" ] ||
+  fail "--check named: $(cat "$work/check.err")"
+[ "$(cat "$work/check.out")" = "note: $work/old.conf line 3: USER_AGENT is read as \"K1ABC mirror\"; earlier versions kept its quotes and the comment after it as part of the value
+$work/old.conf: see above" ] || fail "--check said: $(cat "$work/check.out")"
+"$bin/samapi" refresh --settings "$settings" --check > "$work/check.out" 2> "$work/check.err" ||
+  fail "--check of good settings failed: $(cat "$work/check.err")"
+[ "$(cat "$work/check.out")" = "$settings: all settings taken" ] && [ ! -s "$work/check.err" ] ||
+  fail "--check of good settings said: $(cat "$work/check.out" "$work/check.err")"
+[ ! -s "$work/http.log" ] || fail "--check downloaded: $(cat "$work/http.log")"
 "$bin/samapi" status > "$work/status.txt" || [ $? -eq 1 ]  # 1: the sample release is weeks old
 expect_in "$work/status.txt" ": current, nothing newer than the live release; licences of 2025-12-16,"
 
@@ -279,12 +296,12 @@ LIFE=/tmp/x|bad.conf line 1: unknown setting "LIFE"
 LIVE=sam|bad.conf line 1: LIVE must be an absolute path, such as /var/lib/brevix/sam
 MIN_KEPT_PERCENT=101|MIN_KEPT_PERCENT must be a whole number from 0 to 100
 ULS_DAILY_URL=http://127.0.0.1/l_am_mon.zip|ULS_DAILY_URL needs %a
-just words|bad.conf line 1: not a KEY=VALUE line
+just words|bad.conf line 1 is no NAME=value assignment
 EOF
 refresh 1 --settings "$work/missing.conf"
 expect_in "$work/refresh.err" "cannot read the settings file $work/missing.conf"
 # status still lists the callbooks, and names the settings it cannot read as a problem.
 "$bin/samapi" status --settings "$work/bad.conf" > "$work/status.txt" && fail "status took bad settings"
-expect_in "$work/status.txt" "problem: $work/bad.conf line 1: not a KEY=VALUE line"
+expect_in "$work/status.txt" "problem: $work/bad.conf line 1 is no NAME=value assignment"
 expect_in "$work/status.txt" "153 $work/sam ULS 2025-12-21 "
 echo "refresh cases passed"

@@ -1,5 +1,6 @@
-// The refresh settings file: defaults, values taken literally, and the errors a sysop
-// sees for a line it cannot use.
+// The refresh settings file: defaults, values read in the suite's one settings grammar,
+// the errors a sysop sees for a line it cannot use, and what a file written for earlier
+// versions, which took values as written, is told.
 #include "samapi/refresh/refresh_settings.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <vector>
 
 #include "tests/support/scratch_dir.h"
 
@@ -14,17 +16,17 @@ namespace {
 
 using samapi::refresh::RefreshSettings;
 
-TEST(RefreshSettings, ReadsValuesLiterallyOverTheDefaults) {
+TEST(RefreshSettings, ReadsValuesInTheOneGrammarOverTheDefaults) {
   test_support::ScratchDir dir;
   dir.write("refresh.conf",
-            "# comment\n\n  LIVE = /srv/sam dir  \r\nISED_URL=\nULS_WEEKLY_URL=https://h/$(x)'q'.zip # kept\n"
+            "# comment\n\n  LIVE='/srv/sam dir'\r\nISED_URL=\nULS_WEEKLY_URL=https://h/$(x)\\q.zip\n"
             "ID=99\nMIN_KEPT_PERCENT=0\n");
   RefreshSettings settings;
   std::string error;
   ASSERT_TRUE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << error;
   EXPECT_EQ(settings.live, "/srv/sam dir");
   EXPECT_EQ(settings.ised_url, "");
-  EXPECT_EQ(settings.uls_weekly_url, "https://h/$(x)'q'.zip # kept");
+  EXPECT_EQ(settings.uls_weekly_url, "https://h/$(x)\\q.zip");
   EXPECT_EQ(settings.id, 99);
   EXPECT_EQ(settings.min_kept_percent, 0);
   EXPECT_EQ(settings.cache, "/var/cache/brevix");
@@ -34,14 +36,16 @@ TEST(RefreshSettings, ReadsValuesLiterallyOverTheDefaults) {
 
 TEST(RefreshSettings, RefusesLinesItCannotUse) {
   const std::pair<const char*, const char*> cases[] = {
-      {"LIVE=/a\nCACHE\n", "line 2: not a KEY=VALUE line"},
+      {"LIVE=/a\nCACHE\n", "line 2 is no NAME=value assignment"},
+      {"LIVE = /a\n", "line 1 is no NAME=value assignment"},
+      {"export ID=5\n", "line 1: export is no part of refresh.conf: write ID=VALUE alone"},
       {"live=/a\n", "line 1: unknown setting \"live\""},
       {"ID=0\n", "ID must be a multiplex id from 1 to 254"},
       {"ID=255\n", "ID must be a multiplex id from 1 to 254"},
       {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
       {"LIVE=\n", "LIVE needs a value"},
       {"MAX_REFRESH_AGE_DAYS=0\n", "MAX_REFRESH_AGE_DAYS must be a whole number from 1 to 365"},
-      {"LIVE=/a\nID=5\n\n LIVE = /b\n", "line 4: LIVE is set again (first on line 1)"},
+      {"LIVE=/a\nID=5\n\n LIVE=/b\n", "line 4: LIVE is set again (first on line 1)"},
   };
   for (const auto& [text, message] : cases) {
     test_support::ScratchDir dir;
@@ -51,6 +55,34 @@ TEST(RefreshSettings, RefusesLinesItCannotUse) {
     EXPECT_FALSE(samapi::refresh::read_refresh_settings(dir.at("refresh.conf"), true, settings, error)) << text;
     EXPECT_NE(error.find(message), std::string::npos) << error;
   }
+}
+
+// A file written for earlier versions: what they read as written, the one grammar reads
+// otherwise or not at all, and every such line is named.
+TEST(RefreshSettings, AFileOfEarlierVersionsIsToldEveryLineThatChangedMeaning) {
+  test_support::ScratchDir dir;
+  dir.write("refresh.conf",
+            "LIVE=/srv/sam\n"
+            "USER_AGENT=\"K1ABC mirror\"\n"
+            "ULS_WEEKLY_URL=https://mirror/l_amat.zip  # our club's mirror\n"
+            "TIMEOUT_SECONDS = 90\n"
+            "ISED_URL='https://x/y.zip' # both\n");
+  const std::string path = dir.at("refresh.conf");
+  RefreshSettings settings;
+  std::vector<std::string> problems, changes;
+  EXPECT_FALSE(samapi::refresh::read_refresh_settings(path, true, settings, problems, changes));
+  EXPECT_EQ(problems, std::vector<std::string>({path + " line 4 is no NAME=value assignment"}));
+  EXPECT_EQ(changes,
+            std::vector<std::string>(
+                {path + " line 2: USER_AGENT is read as \"K1ABC mirror\"; earlier versions kept its quotes as part "
+                        "of the value",
+                 path + " line 3: ULS_WEEKLY_URL is read as \"https://mirror/l_amat.zip\"; earlier versions kept "
+                        "its comment as part of the value",
+                 path + " line 5: ISED_URL is read as \"https://x/y.zip\"; earlier versions kept its quotes and "
+                        "the comment after it as part of the value"}));
+  EXPECT_EQ(settings.user_agent, "K1ABC mirror");
+  EXPECT_EQ(settings.uls_weekly_url, "https://mirror/l_amat.zip");
+  EXPECT_EQ(settings.timeout_seconds, 60);
 }
 
 TEST(RefreshSettings, AMissingDefaultFileLeavesTheDefaultsAndAMissingGivenFileIsAnError) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/bounded_number.h"
 #include "common/settings_file.h"
 #include "platform/console.h"
 
@@ -11,17 +12,6 @@ namespace session {
 namespace {
 
 constexpr const char* WHO = "brevix-session";
-
-// A whole number of at most most_digits digits from lowest to highest, or -1.
-int number_from(const std::string& value, std::size_t most_digits, int lowest, int highest) {
-  if (value.empty() || value.size() > most_digits) return -1;
-  int number = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9') return -1;
-    number = number * 10 + (c - '0');
-  }
-  return number >= lowest && number <= highest ? number : -1;
-}
 
 // A text the INIT.SRV can carry on one line.
 bool fits_a_line(std::string_view value) {
@@ -60,26 +50,26 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
        : name == "SYSOP_NAME" ? settings.sysop_first_name
                               : settings.sysop_callsign) = value;
     } else if (name == "LANGUAGE") {
-      int language = number_from(value, 3, 0, 127);
-      if (language < 0) return refuse(setting, "must be a language index from 0 to 127");
-      settings.language = language;
+      const std::optional<int> language = common::bounded_number(value, 0, 127);
+      if (!language) return refuse(setting, "must be a language index from 0 to 127");
+      settings.language = *language;
     } else if (name == "WHITE_PAGES") {
       settings.white_pages = value;
     } else if (name == "LINE_END") {
       if (value != "CR" && value != "CRLF") return refuse(setting, "must be CR or CRLF");
       settings.line_end = value == "CR" ? "\r" : "\r\n";
     } else if (name == "IDLE_TIMEOUT" || name == "SESSION_LIMIT") {
-      int seconds = number_from(value, 5, 1, 86400);
-      if (seconds < 0) return refuse(setting, "must be a number of seconds from 1 to 86400");
-      (name == "IDLE_TIMEOUT" ? settings.idle_seconds : settings.session_seconds) = seconds;
+      const std::optional<int> seconds = common::bounded_number(value, 1, 86400);
+      if (!seconds) return refuse(setting, "must be a number of seconds from 1 to 86400");
+      (name == "IDLE_TIMEOUT" ? settings.idle_seconds : settings.session_seconds) = *seconds;
     } else if (name == "MAX_USERS") {
-      int users = number_from(value, 7, 1, 1000000);
-      if (users < 0) return refuse(setting, "must be a number of users from 1 to 1000000");
-      settings.max_users = users;
+      const std::optional<int> users = common::bounded_number(value, 1, 1000000);
+      if (!users) return refuse(setting, "must be a number of users from 1 to 1000000");
+      settings.max_users = *users;
     } else if (name == "STATE_DAYS") {
-      int days = number_from(value, 4, 1, 3650);
-      if (days < 0) return refuse(setting, "must be a number of days from 1 to 3650");
-      settings.state_days = days;
+      const std::optional<int> days = common::bounded_number(value, 1, 3650);
+      if (!days) return refuse(setting, "must be a number of days from 1 to 3650");
+      settings.state_days = *days;
     } else {
       refuse(setting, "is not a setting of brevix-session");
     }
