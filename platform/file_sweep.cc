@@ -26,7 +26,9 @@ int remove_chosen_files(std::string_view directory, const std::function<bool(con
   while (const dirent* entry = readdir(listing)) {
     struct stat status;
     if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (!chosen(SweptFile{entry->d_name, static_cast<std::int64_t>(status.st_mtime), static_cast<std::int64_t>(status.st_size)})) continue;
+    if (!chosen(SweptFile{entry->d_name, static_cast<std::int64_t>(status.st_mtime),
+                          static_cast<std::int64_t>(status.st_size)}))
+      continue;
     if (unlinkat(descriptor, entry->d_name, 0) == 0) ++removed;
   }
   if (removed > 0) fsync(descriptor);

@@ -48,7 +48,8 @@ RecordStore::~RecordStore() {
 
 const std::uint8_t* RecordStore::mapped() {
   if (mapping_ == nullptr && length_ > 0) {
-    void* mapping = mmap(nullptr, static_cast<std::size_t>(length_), PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor_, 0);
+    void* mapping =
+        mmap(nullptr, static_cast<std::size_t>(length_), PROT_READ, MAP_SHARED | MAP_POPULATE, descriptor_, 0);
     if (mapping != MAP_FAILED) mapping_ = mapping;
   }
   return static_cast<const std::uint8_t*>(mapping_);

@@ -41,7 +41,8 @@ std::string user_file(std::size_t users) {
     std::snprintf(callsign, sizeof callsign, "U%05zu", n);
     records.replace(n * RECORD_SIZE, 6, callsign);
     const std::uint32_t seen = 1766000000U + static_cast<std::uint32_t>(n);
-    for (std::size_t i = 0; i < 4; ++i) records[n * RECORD_SIZE + LAST_SEEN_OFFSET + i] = static_cast<char>(seen >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+      records[n * RECORD_SIZE + LAST_SEEN_OFFSET + i] = static_cast<char>(seen >> (8 * i));
   }
   return records;
 }
@@ -74,18 +75,21 @@ bool build_installation(const fs::path& root, std::size_t users, Installation& a
   fs::create_directories(sam);
   write_file(root / "samapi.conf", "153 " + sam.string() + "\n");
   if (!bench_support::write_bench_callbook(sam.string(), 1000)) return false;
-  const std::vector<std::string> callbook_environment = {"PATH=/usr/bin:/bin",
-                                                         "SAMAPI_REGISTRY=" + (root / "samapi.conf").string(),
-                                                         "SAMAPI=153"};
-  bench_support::TimedResult korvel = bench_support::timed_run({{bin + "/korvel", sam.string()}, sam.string(),
-                                                                callbook_environment});
+  const std::vector<std::string> callbook_environment = {
+      "PATH=/usr/bin:/bin", "SAMAPI_REGISTRY=" + (root / "samapi.conf").string(), "SAMAPI=153"};
+  bench_support::TimedResult korvel =
+      bench_support::timed_run({{bin + "/korvel", sam.string()}, sam.string(), callbook_environment});
   if (korvel.exit_code != 0) {
     std::fprintf(stderr, "korvel ended with %d:\n%s\n", korvel.exit_code, korvel.output.c_str());
     return false;
   }
   at.subjects = {{"1 user", {}, {}, 1, "1000000", {"1 user", {}}},
                  {std::to_string(users) + " users", {}, {}, users, "1000000", {std::to_string(users) + " users", {}}},
-                 {std::to_string(users) + " users, full", {}, {}, users, std::to_string(users),
+                 {std::to_string(users) + " users, full",
+                  {},
+                  {},
+                  users,
+                  std::to_string(users),
                   {std::to_string(users) + " users, full", {}}}};
   int n = 0;
   for (Subject& subject : at.subjects) {
@@ -99,11 +103,10 @@ bool build_installation(const fs::path& root, std::size_t users, Installation& a
     write_file(place / "pg" / "BREVIX.CFG", (subject.system_directory / "INIT.SRV").string() + "\n" +
                                                 subject.state_directory.string() + "/\n" + sam.string() + "\n10\n" +
                                                 source + "/messages/ENGLISH.TXT\n");
-    write_file(place / "session.conf", "BREVIX=" + (place / "pg" / "brevix").string() +
-                                           "\nSYSDIR=" + subject.system_directory.string() +
-                                           "/\nQTH=Testville\nSYSOP_NAME=Jean\nSYSOP_CALL=N0SYS\nMAX_USERS=" +
-                                           subject.max_users + "\nexport SAMAPI_REGISTRY=" +
-                                           (root / "samapi.conf").string() + " SAMAPI=153\n");
+    write_file(place / "session.conf",
+               "BREVIX=" + (place / "pg" / "brevix").string() + "\nSYSDIR=" + subject.system_directory.string() +
+                   "/\nQTH=Testville\nSYSOP_NAME=Jean\nSYSOP_CALL=N0SYS\nMAX_USERS=" + subject.max_users +
+                   "\nexport SAMAPI_REGISTRY=" + (root / "samapi.conf").string() + " SAMAPI=153\n");
     write_file(subject.system_directory / "INF.SYS", user_file(subject.users));
   }
   return true;
@@ -112,10 +115,13 @@ bool build_installation(const fs::path& root, std::size_t users, Installation& a
 // One login of a callsign the file lacks; afterwards the user file and the state
 // directory are put back as they were, outside the time.
 bench_support::TimedResult login(const Installation& at, const Subject& subject, int round) {
-  const std::string callsign = "N" + std::to_string(round % 10) + bench_support::synthetic_station(round).callsign.substr(0, 4);
+  const std::string callsign =
+      "N" + std::to_string(round % 10) + bench_support::synthetic_station(round).callsign.substr(0, 4);
   const fs::path place = subject.system_directory.parent_path();
-  bench_support::TimedResult result = bench_support::timed_run(
-      {{at.program, "--config", (place / "session.conf").string(), "--call", callsign}, place.string(), at.environment});
+  bench_support::TimedResult result =
+      bench_support::timed_run({{at.program, "--config", (place / "session.conf").string(), "--call", callsign},
+                                place.string(),
+                                at.environment});
   fs::resize_file(subject.system_directory / "INF.SYS", subject.users * RECORD_SIZE);
   for (const auto& entry : fs::directory_iterator(subject.state_directory)) fs::remove(entry.path());
   return result;

@@ -57,8 +57,8 @@ bool read_download_cache(const std::string& cache_directory, DownloadCache& cach
     // Only a line the writer could have written is taken.
     std::vector<std::string> fields = split_tabs(line);
     std::int64_t size = 0, dated = 0;
-    if (line.find('\r') != std::string::npos || fields.size() != 6 || fields[0].empty() || !to_number(fields[4], size) ||
-        !to_number(fields[5], dated) || dated > INT32_MAX)
+    if (line.find('\r') != std::string::npos || fields.size() != 6 || fields[0].empty() ||
+        !to_number(fields[4], size) || !to_number(fields[5], dated) || dated > INT32_MAX)
       continue;
     // A record written before validators were bounded may hold one too long to send.
     cache[fields[0]] = CacheEntry{fields[1], usable_validator(fields[2]), usable_validator(fields[3]), size,

@@ -159,9 +159,9 @@ TEST(ExtCmdSession, AddsToAUserFileWithATornTail) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(user_file_summary(installation.dir().read("session/INF.SYS")), "N0CALL/0/Pat VE2XYZ/1/ K1ABC/0/John +0");
   // A base callsign too long for the record is served without one, and greeted by it.
-  for (const auto& [callsign, greeting] : {std::pair{"GB100ABC", "Hello  (GB100ABC), welcome"},
-                                           std::pair{"K1ABCDEFG", "Hello  (K1ABCDEFG), welcome"},
-                                           std::pair{"dl1abcd-5", "Hello  (DL1ABCD), welcome"}}) {
+  for (const auto& [callsign, greeting] :
+       {std::pair{"GB100ABC", "Hello  (GB100ABC), welcome"}, std::pair{"K1ABCDEFG", "Hello  (K1ABCDEFG), welcome"},
+        std::pair{"dl1abcd-5", "Hello  (DL1ABCD), welcome"}}) {
     result = installation.run({"--call", callsign}, "f\n");
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_NE(with_line_feeds(result.output).find(greeting), std::string::npos) << result.output;
@@ -247,11 +247,11 @@ TEST(SessionSettings, CheckNamesEveryLineItCannotTake) {
                          "IDLE_TIMOUT=60", "not an assignment", "MAX_USERS=0", "STATE_DAYS=ninety"});
   test_support::ProgramResult result = installation.run({"--check"}, "");
   EXPECT_EQ(result.exit_code, 1);
-  for (const char* named : {"line 8: LINE_END must be CR or CRLF", "line 9: IDLE_TIMEOUT must be a number",
-                            "line 10: SESSION_LIMIT must be a number", "line 11: LANGUAGE must be a language",
-                            "line 12: QTH must be one line", "line 13: IDLE_TIMOUT is not a setting",
-                            "line 14 is no NAME=value assignment", "line 15: MAX_USERS must be a number of users",
-                            "line 16: STATE_DAYS must be a number of days"}) {
+  for (const char* named :
+       {"line 8: LINE_END must be CR or CRLF", "line 9: IDLE_TIMEOUT must be a number",
+        "line 10: SESSION_LIMIT must be a number", "line 11: LANGUAGE must be a language",
+        "line 12: QTH must be one line", "line 13: IDLE_TIMOUT is not a setting", "line 14 is no NAME=value assignment",
+        "line 15: MAX_USERS must be a number of users", "line 16: STATE_DAYS must be a number of days"}) {
     EXPECT_NE(result.errors.find(named), std::string::npos) << named << "\n" << result.errors;
   }
   installation.settings(

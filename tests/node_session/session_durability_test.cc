@@ -26,7 +26,8 @@ TEST(SessionDurability, UserRecordIsSyncedAfterItsWriteAndInitSrvBeforeItsRename
     test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", callsign}, "b\n"));
     if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
     ASSERT_EQ(trace.result.exit_code, 2) << trace.result.errors;
-    for (const std::string& fault : test_support::replacement_faults(trace, installation.dir().at("session/INIT.SRV"))) {
+    for (const std::string& fault :
+         test_support::replacement_faults(trace, installation.dir().at("session/INIT.SRV"))) {
       ADD_FAILURE() << callsign << ": " << fault;
     }
     const auto names = [&](const test_support::TracedCall& call, const std::string& path) {
@@ -36,13 +37,17 @@ TEST(SessionDurability, UserRecordIsSyncedAfterItsWriteAndInitSrvBeforeItsRename
       return (call.name == "fdatasync" || call.name == "fsync") && names(call, user_file);
     });
     ASSERT_NE(synced, trace.calls.end()) << callsign << ": " << user_file << " not synced";
-    EXPECT_FALSE(std::any_of(trace.calls.begin(), trace.calls.end(), [&](const test_support::TracedCall& call) {
-      return call.name.starts_with("rename") && call.paths.size() == 2 && call.paths[1] == user_file;
-    })) << callsign << ": " << user_file << " replaced, not written in place";
+    EXPECT_FALSE(std::any_of(trace.calls.begin(), trace.calls.end(),
+                             [&](const test_support::TracedCall& call) {
+                               return call.name.starts_with("rename") && call.paths.size() == 2 &&
+                                      call.paths[1] == user_file;
+                             }))
+        << callsign << ": " << user_file << " replaced, not written in place";
     if (new_file) {
-      EXPECT_TRUE(std::any_of(synced + 1, trace.calls.end(), [&](const test_support::TracedCall& call) {
-        return call.name == "fsync" && names(call, directory);
-      })) << callsign << ": " << directory << " not synced after " << user_file << " was made";
+      EXPECT_TRUE(std::any_of(
+          synced + 1, trace.calls.end(),
+          [&](const test_support::TracedCall& call) { return call.name == "fsync" && names(call, directory); }))
+          << callsign << ": " << directory << " not synced after " << user_file << " was made";
     }
   }
   EXPECT_EQ(installation.dir().read("session/INF.SYS").size(), 2u * 360u);

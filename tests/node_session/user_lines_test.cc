@@ -58,13 +58,17 @@ TEST(LineAssembler, TakesTelnetCommandsOutWhole) {
       {"k1" + naws_80_by_24 + "hla\r", {"k1hla"}},
       {"k1" + naws_13_by_10 + "hla\r", {"k1hla"}},
       // A client's opening: DO SGA, WILL TTYPE, WILL NAWS, then its terminal type.
-      {iac + "\xfd\x03" + iac + "\xfb\x18" + iac + "\xfb\x1f" + iac + "\xfa\x18" + std::string("\0", 1) +
-           "XTERM" + iac + "\xf0k1abc\r\n",
+      {iac + "\xfd\x03" + iac + "\xfb\x18" + iac + "\xfb\x1f" + iac + "\xfa\x18" + std::string("\0", 1) + "XTERM" +
+           iac + "\xf0k1abc\r\n",
        {"k1abc"}},
       // Option bytes that look like line ends or letters: WONT ECHO, DONT 13, DO 'A'.
       {"a" + iac + "\xfc\x01" + iac + "\xfe\r" + iac + "\xfd" + "Ab\r", {"ab"}},
       // Two-byte commands (NOP, AYT, GA, a stray SE), also between CR and LF.
-      {"a" + iac + "\xf1" + iac + "\xf6" + iac + "\xf9" + iac + "\xf0" "b\r" + iac + "\xf1\nc\r", {"ab", "c"}},
+      {"a" + iac + "\xf1" + iac + "\xf6" + iac + "\xf9" + iac +
+           "\xf0"
+           "b\r" +
+           iac + "\xf1\nc\r",
+       {"ab", "c"}},
       // IAC IAC is a 0xFF byte, within a subnegotiation too; IAC before no command
       // stands alone.
       {"a" + iac + iac + "b" + iac + "c\r", {"abc"}},

@@ -8,11 +8,11 @@
 #include <regex>
 #include <string>
 
+#include "samapi/refresh/refresh_settings.h"
 #include "server/config_text.h"
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
 #include "server/server_config.h"
-#include "samapi/refresh/refresh_settings.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/pg-entry/pg_settings.h"
 

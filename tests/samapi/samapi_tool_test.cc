@@ -14,7 +14,6 @@ namespace {
 
 using test_support::ProgramResult;
 
-
 class SamapiTool : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -44,12 +44,14 @@ class KorvelMemory : public ::testing::Test {
 
   // The dynamic loader gave up before any code of korvel's ran.
   static bool not_started(const test_support::ProgramResult& result) {
-    return result.exit_code == 127 && (result.errors.find("error while loading shared libraries") != std::string::npos ||
-                                       result.errors.find("cannot allocate TLS") != std::string::npos);
+    return result.exit_code == 127 &&
+           (result.errors.find("error while loading shared libraries") != std::string::npos ||
+            result.errors.find("cannot allocate TLS") != std::string::npos);
   }
 
   static bool indexed(const test_support::ProgramResult& result) {
-    return result.exit_code == 0 && result.errors.empty() && result.output.find("Starting second part") != std::string::npos &&
+    return result.exit_code == 0 && result.errors.empty() &&
+           result.output.find("Starting second part") != std::string::npos &&
            result.output.rfind("\nToday's date and time: ") != std::string::npos && result.output.ends_with("\n") &&
            result.output.find("Not enough memory") == std::string::npos;
   }
@@ -94,8 +96,8 @@ TEST_F(KorvelMemory, EveryLimitEndsInTheIndexOrATableOutcome) {
     if (not_started(result)) continue;
     const std::string& out = result.output;
     EXPECT_TRUE(indexed(result) || table_outcome(result))
-        << kib << " KiB: exit " << result.exit_code << "\n" << out.substr(out.size() > 200 ? out.size() - 200 : 0)
-        << "\nerrors: " << result.errors;
+        << kib << " KiB: exit " << result.exit_code << "\n"
+        << out.substr(out.size() > 200 ? out.size() - 200 : 0) << "\nerrors: " << result.errors;
     (indexed(result) ? complete : short_of_memory) += 1;
   }
   // The sweep must cross from failing to building, or it shows nothing.

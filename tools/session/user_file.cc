@@ -22,8 +22,8 @@ std::uint32_t last_seen_bytes(std::int64_t now) {
 }
 
 struct Search {
-  std::size_t records = 0;             // whole records in the file
-  std::size_t found = SIZE_MAX;        // the user's record
+  std::size_t records = 0;              // whole records in the file
+  std::size_t found = SIZE_MAX;         // the user's record
   std::size_t least_recent = SIZE_MAX;  // the record seen least recently, the first of equals
   std::string least_recent_callsign;
   bool read_failed = false;
@@ -87,8 +87,8 @@ UserLogin log_user_in(const std::string& path, const std::string& base_callsign,
   std::size_t number = found.found;
   bool written;
   if (number != SIZE_MAX) {
-    written = file->write_at(static_cast<std::int64_t>(number * common::USER_RECORD_SIZE + USER_LAST_SEEN_OFFSET),
-                             seen, sizeof seen);
+    written = file->write_at(static_cast<std::int64_t>(number * common::USER_RECORD_SIZE + USER_LAST_SEEN_OFFSET), seen,
+                             sizeof seen);
   } else {
     const bool full = found.records >= max_users && found.least_recent != SIZE_MAX;
     number = full ? found.least_recent : found.records;

@@ -28,8 +28,8 @@ struct NewUser {
 };
 
 struct UserLogin {
-  std::string record;           // the record number as text; "" when the file failed
-  std::string displaced_user;   // the base callsign whose record went to this user, or ""
+  std::string record;          // the record number as text; "" when the file failed
+  std::string displaced_user;  // the base callsign whose record went to this user, or ""
 };
 
 // Finds base_callsign (upper case, no SSID) in the INF.SYS at path and marks it seen at

@@ -34,9 +34,7 @@ void LineAssembler::feed(std::string_view bytes, std::vector<std::string>& lines
       case Telnet::subnegotiation:
         if (byte == IAC) telnet_ = Telnet::subnegotiation_command;
         break;
-      case Telnet::subnegotiation_command:
-        telnet_ = byte == SE ? Telnet::data : Telnet::subnegotiation;
-        break;
+      case Telnet::subnegotiation_command: telnet_ = byte == SE ? Telnet::data : Telnet::subnegotiation; break;
     }
   }
 }
