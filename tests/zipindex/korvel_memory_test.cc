@@ -28,6 +28,12 @@ class KorvelMemory : public ::testing::Test {
     if (test_support::run_program(usage).output.find("Need to supply SAM path") == std::string::npos) {
       GTEST_SKIP() << "korvel does not run under an address-space limit here";
     }
+    // Under qemu-user the limit counts the emulator's own translation buffer, so the low
+    // limits swept below end the emulator, not korvel.
+    if (!test_support::starts_under_address_limit(test_support::built_program("korvel"), 65536)) {
+      GTEST_SKIP() << "korvel cannot start under a 64 MiB address-space limit here (qemu-user counts its own 128 MiB "
+                      "translation buffer against the limit)";
+    }
     // One zip code for all records: the second pass needs a node for every one of them.
     callbook_ = test_support::make_fixture_callbook(
         scratch_, "sam", zipindex_test::stations_with_zips(std::vector<std::string>(100000, "60606")));
