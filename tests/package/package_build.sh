@@ -1,0 +1,70 @@
+#!/bin/bash
+# The package built as docs/install.md builds it, from a copy of this tree and from a
+# directory that is not the tree; lintian --pedantic on the source package, the
+# .changes and every binary package (no error, no warning); then the package's own
+# autopkgtest, which installs the built packages and tests them as a sysop gets them
+# (tests/package/installed_package.sh), on this machine.
+#   package_build.sh SOURCE_DIR      exit 77: skipped
+set -euo pipefail
+SRC=$(cd "${1:?usage: package_build.sh SOURCE_DIR}" && pwd)
+GUIDE=$SRC/docs/install.md
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || skip "it installs the package into the system: run it as root"
+command -v xfbbd >/dev/null || apt-get install -y -q fbb >/dev/null 2>&1 || skip "Debian's fbb cannot be installed here"
+for tool in dpkg-buildpackage dh lintian autopkgtest; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/ensure-packages installs what the tests need)"
+done
+
+# One run at a time on a machine: it installs into the system's paths. The
+# installed-package test under autopkgtest knows the lock is held for it.
+exec 9>"${PACKAGE_TEST_LOCK:-/run/lock/brevix-package-test.lock}"
+flock 9
+
+S=$(mktemp -d /tmp/brevix-package-build.XXXXXX)
+chmod 755 "$S"
+trap 'rm -rf "$S"' EXIT
+. "$SRC/tests/package/guide_steps.sh"
+
+# The test starts from no package at all, as a new sysop does.
+if dpkg-query -W brevix >/dev/null 2>&1; then
+  echo "note: purging the brevix package found on this machine"
+  dpkg -P brevix >/dev/null
+fi
+
+# The sysop's tree is a clone: its files, tracked or new, without any build.
+mkdir "$S/tree"
+if git -C "$SRC" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$SRC" && git ls-files -z --cached --others --exclude-standard |
+     xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
+    tar -C "$SRC" --null -T - -cf - | tar -C "$S/tree" -xf -
+else
+  tar -C "$SRC" --exclude=./build --exclude='./build-*' --exclude=./dist -cf - . | tar -C "$S/tree" -xf -
+fi
+# The guide's tree is /usr/local/src/brevix; the machine is shared, so at most 8 jobs.
+STEP_EDITS="s|/usr/local/src/brevix|$S/tree|g; s|scripts/package\$|scripts/package dist -j8|"
+mkdir "$S/home"
+echo "$S/home" >"$S/shell.cwd"
+step package-build
+
+dist=$S/tree/dist
+changes=$(ls "$dist"/brevix_*.changes)
+for file in "$dist"/brevix_*.dsc "$changes" "$dist"/brevix*.deb; do
+  [ -e "$file" ] || fail "the guide's package-build made no $(basename "$file")"
+  if ! lintian --pedantic --fail-on error,warning "$file" >"$S/lintian.log" 2>&1; then
+    cat "$S/lintian.log"
+    fail "lintian --pedantic finds errors or warnings in $(basename "$file")"
+  fi
+done
+echo "ok: lintian --pedantic finds no error and no warning in the source and binary packages"
+
+# The null runner tests on this machine, which cannot be put back as it was: the test
+# itself restores what it changes, so its breaks-testbed is accepted here.
+status=0
+autopkgtest --ignore-restrictions=breaks-testbed --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 \
+  "$changes" -- null >"$S/autopkgtest.log" 2>&1 || status=$?
+grep -E '^(ok|note|FAIL|SKIP)|^installed-package' "$S/autopkgtest.log" || true
+[ "$status" -eq 0 ] || { tail -60 "$S/autopkgtest.log"; fail "autopkgtest exit status $status"; }
+echo "ok: autopkgtest passes on the built packages"
