@@ -6,8 +6,9 @@
 # to happen and the user's text checked, the refresh as its timer runs it against a
 # licence server on 127.0.0.1, a node session through inetd; then the package's
 # scripts: a failed removal, removal, reinstallation and purge, with what each must
-# keep, put back or take away. The BBS's configuration and data (/etc/ax25/fbb,
-# /var/lib/ax25/fbb) are put back as they were at the end.
+# keep, put back or take away, and a last installation. The BBS's configuration and
+# data (/etc/ax25/fbb, /var/lib/ax25/fbb), its account and /etc/inetd.conf are put back
+# as they were at the end.
 #   installed_package.sh      from the source tree, with the package installed
 # BREVIX_DEBS=DIR: the built .debs, which the guide's package-install step installs;
 # without it a reinstallation takes the package from apt's sources (autopkgtest's own).
@@ -53,7 +54,6 @@ cleanup() {
     start-stop-daemon --stop --pidfile /run/xfbbd.pid --remove-pidfile --retry 10 >/dev/null 2>&1
   fi
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  if dpkg-query -W brevix >/dev/null 2>&1; then dpkg -P brevix >/dev/null 2>&1; fi
   rm -rf /etc/ax25/fbb /var/lib/ax25/fbb
   tar -C / -xpf "$S/bbs-before.tar"
   [ -e "$S/inetd.conf.before" ] && cp -a "$S/inetd.conf.before" /etc/inetd.conf
@@ -349,6 +349,10 @@ if [ "$inetd" = yes ]; then
   check "purge removes the session's inetd line" sh -c '! grep -q "127.0.0.1:63010" /etc/inetd.conf'
 fi
 check "purge keeps the system account, as Debian does" id _brevix
+
+# The testbed is left with the package installed, as the test found it.
+install_package
+check "the package installs again after a purge" sh -c "dpkg-query -W -f='\${db:Status-Status}' brevix | grep -qx installed"
 
 echo "failures: $failures"
 [ "$failures" -eq 0 ] || { cat "$S/english.txt" "$S/removed.txt" "$S/again.txt"; exit 1; }

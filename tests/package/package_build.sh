@@ -25,7 +25,8 @@ flock 9
 
 S=$(mktemp -d /tmp/brevix-package-build.XXXXXX)
 chmod 755 "$S"
-trap 'rm -rf "$S"' EXIT
+# The machine is left without the package, as it was found.
+trap 'if dpkg-query -W brevix >/dev/null 2>&1; then dpkg -P brevix >/dev/null 2>&1; fi; rm -rf "$S"' EXIT
 . "$SRC/tests/package/guide_steps.sh"
 
 # The test starts from no package at all, as a new sysop does.
@@ -60,11 +61,9 @@ for file in "$dist"/brevix_*.dsc "$changes" "$dist"/brevix*.deb; do
 done
 echo "ok: lintian --pedantic finds no error and no warning in the source and binary packages"
 
-# The null runner tests on this machine, which cannot be put back as it was: the test
-# itself restores what it changes, so its breaks-testbed is accepted here.
 status=0
-autopkgtest --ignore-restrictions=breaks-testbed --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 \
+autopkgtest --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 \
   "$changes" -- null >"$S/autopkgtest.log" 2>&1 || status=$?
-grep -E '^(ok|note|FAIL|SKIP)|^installed-package' "$S/autopkgtest.log" || true
+grep -E '^(ok|note|FAIL|SKIP)|^command1 ' "$S/autopkgtest.log" || true
 [ "$status" -eq 0 ] || { tail -60 "$S/autopkgtest.log"; fail "autopkgtest exit status $status"; }
 echo "ok: autopkgtest passes on the built packages"
