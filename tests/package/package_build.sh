@@ -23,6 +23,11 @@ done
 exec 9>"${PACKAGE_TEST_LOCK:-/run/lock/brevix-package-test.lock}"
 flock 9
 
+# The installed-package test would skip itself: say so before the build.
+if [ -e /run/xfbbd.pid ] && kill -0 "$(cat /run/xfbbd.pid)" 2>/dev/null; then
+  skip "/run/xfbbd.pid names a running xfbbd: the guide's steps would stop it"
+fi
+
 S=$(mktemp -d /tmp/brevix-package-build.XXXXXX)
 chmod 755 "$S"
 # The machine is left without the package, as it was found.
@@ -65,5 +70,7 @@ status=0
 autopkgtest --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 \
   "$changes" -- null >"$S/autopkgtest.log" 2>&1 || status=$?
 grep -E '^(ok|note|FAIL|SKIP)|^command1 ' "$S/autopkgtest.log" || true
+# Exit status 2: the test skipped itself (exit 77), and its reason was printed above.
+[ "$status" -ne 2 ] || skip "the installed-package test skipped itself"
 [ "$status" -eq 0 ] || { tail -60 "$S/autopkgtest.log"; fail "autopkgtest exit status $status"; }
 echo "ok: autopkgtest passes on the built packages"
