@@ -1,8 +1,11 @@
 // The request parsing the daemon owns: query strings with "&" or ";", escapes and
-// UTF-8, callsigns as clients write them, and the search patterns' wildcards.
+// UTF-8, callsigns as clients write them, the search patterns' wildcards; and the
+// session keys and rate buckets, whose time is given.
 #include <gtest/gtest.h>
 
 #include "lookupd/query_string.h"
+#include "lookupd/rate_limit.h"
+#include "lookupd/session_keys.h"
 #include "lookupd/station_view.h"
 #include "samapi/engine/wildcard.h"
 
@@ -69,6 +72,37 @@ TEST(Wildcard, MatchesRunsAndSingleCharacters) {
   EXPECT_EQ(samapi::fixed_prefix("?W"), "");
   // Many stars against a long text that fails at its end still ends at once.
   EXPECT_FALSE(samapi::wildcard_match("*A*A*A*A*A*A*A*A*B", std::string(5000, 'A')));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionKeys, AreRandomAndExpireAfterTheirLifetime) {
+  lookupd::SessionKeys keys(std::chrono::seconds(60), {});
+  const auto start = lookupd::SessionKeys::Clock::now();
+  const std::string a = keys.issue(start), b = keys.issue(start);
+  ASSERT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(keys.valid(a, start + std::chrono::seconds(59)));
+  EXPECT_FALSE(keys.valid(a, start + std::chrono::seconds(60)));
+  EXPECT_FALSE(keys.valid("0123456789abcdef0123456789abcdef", start));
+  EXPECT_TRUE(keys.password_accepted("anything"));
+  lookupd::SessionKeys listed(std::chrono::seconds(60), {"one", "two"});
+  EXPECT_TRUE(listed.password_accepted("two"));
+  EXPECT_FALSE(listed.password_accepted("tw"));
+  EXPECT_FALSE(listed.password_accepted(""));
+}
+
+TEST(RateLimit, PassesABurstOfTheRateAndRefillsWithTime) {
+  lookupd::RateLimit rate(3);
+  const auto start = lookupd::RateLimit::Clock::now();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(rate.take("10.0.0.1", start)) << i;
+  EXPECT_FALSE(rate.take("10.0.0.1", start));
+  EXPECT_TRUE(rate.take("10.0.0.2", start));  // each address has its own
+  EXPECT_TRUE(rate.take("10.0.0.1", start + std::chrono::milliseconds(400)));
+  EXPECT_FALSE(rate.take("10.0.0.1", start + std::chrono::milliseconds(400)));
 }
 
 }  // namespace
