@@ -57,14 +57,14 @@ http {
   default_type application/json;
   client_body_temp_path $dir/nginx; proxy_temp_path $dir/nginx; fastcgi_temp_path $dir/nginx;
   uwsgi_temp_path $dir/nginx; scgi_temp_path $dir/nginx;
-  server { listen 127.0.0.1:$nginx_port; root $dir/www; location / { try_files \$uri/json =404; } }
+  server { listen 127.0.0.1:$nginx_port; root $dir/www; }
 }
 CONF
 trap 'kill $daemon $nginx 2>/dev/null || true' EXIT
 sleep 0.5
 curl -s "http://127.0.0.1:$http_port/$call/json" > "$dir/www/$call/json"
 grep -q '"VALID"' "$dir/www/$call/json" || { echo "the daemon does not answer $call" >&2; exit 1; }
-taskset -c "$server_cpus" nginx -c "$dir/nginx.conf" -p "$dir/nginx" 2> /dev/null &
+taskset -c "$server_cpus" nginx -c "$dir/nginx.conf" -p "$dir/nginx" 2> "$dir/nginx/start.log" &
 nginx=$!
 sleep 0.5
 [ "$(curl -s "http://127.0.0.1:$nginx_port/$call/json")" = "$(cat "$dir/www/$call/json")" ] ||
@@ -78,16 +78,21 @@ lookupd_port, nginx_port, call, rounds, load_cpus, daemon = sys.argv[1:7]
 rounds = int(rounds)
 
 def to_ms(text):
-    value, unit = re.match(r"([\d.]+)(us|ms|s)", text).groups()
-    return float(value) * {"us": 0.001, "ms": 1, "s": 1000}[unit]
+    found = re.match(r"([\d.]+)(us|ms|s|m)$", text)
+    if not found:
+        sys.exit("wrk gave a time of %r" % text)
+    value, unit = found.groups()
+    return float(value) * {"us": 0.001, "ms": 1, "s": 1000, "m": 60000}[unit]
 
 def wrk(port, connections):
     threads = 1 if connections == 1 else 4
     out = subprocess.run(["taskset", "-c", load_cpus, "wrk", "-t%d" % threads, "-c%d" % connections, "-d5s",
                           "--latency", "http://127.0.0.1:%s/%s/json" % (port, call)],
                          capture_output=True, text=True, check=True).stdout
-    p50 = to_ms(re.search(r"50%\s+(\S+)", out).group(1))
-    p99 = to_ms(re.search(r"99%\s+(\S+)", out).group(1))
+    if "50%" not in out:
+        sys.exit("wrk on port %s: %s" % (port, out))
+    p50 = to_ms(re.search(r"^\s+50%\s+(\S+)", out, re.M).group(1))
+    p99 = to_ms(re.search(r"^\s+99%\s+(\S+)", out, re.M).group(1))
     rps = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     errors = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
     if errors:
