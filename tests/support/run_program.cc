@@ -106,6 +106,8 @@ bool clock_can_be_faked() {
     ProgramRun probe;
     probe.argv = {built_program("clock_probe")};
     probe.environment["TZ"] = "UTC";
+    // AddressSanitizer refuses a preloaded library before its run-time unless told.
+    probe.environment["ASAN_OPTIONS"] = "verify_asan_link_order=0";
     preload_faketime(probe, "2001-09-09 01:46:40");
     const ProgramResult result = run_program(probe);
     return result.exit_code == 0 && result.output.rfind("100000000", 0) == 0;
