@@ -23,8 +23,8 @@ struct Sources {
 // DatedFile::weekday counts the days.
 constexpr const char* DAILY_DAYS[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 
-// False with the reason when a file could not be fetched whole or fails its check; the
-// files already in the cache stay as they were.
+// False with the reason when a file could not be fetched whole or fails its check, or
+// the download record cannot be read; the files already in the cache stay as they were.
 bool fetch_sources(const RefreshSettings& settings, Sources& sources, std::string& refusal);
 
 }  // namespace samapi::refresh
