@@ -70,6 +70,20 @@ int read_settings_file(const std::string& path, const char* who, const std::func
   });
 }
 
+int read_checked_settings(const std::string& path, const char* who,
+                          const std::function<const char*(const Setting&)>& take) {
+  bool all_taken = true;
+  const int read = read_settings_file(path, who, [&](const Setting& setting) {
+    const char* why = take(setting);
+    if (why == nullptr) return;
+    platform::error_printf("%s: %s line %d: %s %s\n", who, path.c_str(), setting.line_number, setting.name.c_str(),
+                           why);
+    all_taken = false;
+  });
+  if (read < 0) return -1;
+  return read == 1 && all_taken ? 1 : 0;
+}
+
 int read_settings_file(const std::string& path, const std::function<void(const Setting&)>& take,
                        const std::function<void(int line_number, const std::string& why)>& refuse) {
   std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::read_text);

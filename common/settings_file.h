@@ -27,7 +27,14 @@ constexpr std::size_t MAX_SETTINGS_LINE = 4096;
 // file cannot be opened.
 int read_settings_file(const std::string& path, const char* who, const std::function<void(const Setting&)>& take);
 
-// The same, each line it cannot take handed to refuse (its number and why) instead of
+// For readers that check each value: take returns why it refuses a setting, or nullptr
+// when it takes it; a refusal is named on the error stream as "who: path line N: NAME
+// why". Returns 1 when every line and every setting was taken, 0 when one was not, -1
+// when the file cannot be opened.
+int read_checked_settings(const std::string& path, const char* who,
+                          const std::function<const char*(const Setting&)>& take);
+
+// The same as read_settings_file, each line it cannot take handed to refuse (its number and why) instead of
 // being named on the error stream.
 int read_settings_file(const std::string& path, const std::function<void(const Setting&)>& take,
                        const std::function<void(int line_number, const std::string& why)>& refuse);

@@ -7,7 +7,6 @@
 
 #include "common/bounded_number.h"
 #include "common/settings_file.h"
-#include "platform/console.h"
 
 namespace lookupd {
 
@@ -66,46 +65,38 @@ bool parse_listen_address(const std::string& text, ListenAddress& address) {
 }
 
 int read_lookup_settings(const std::string& path, LookupSettings& settings) {
-  bool all_taken = true;
-  auto refuse = [&all_taken, &path](const common::Setting& setting, const char* why) {
-    platform::error_printf("%s: %s line %d: %s %s\n", WHO, path.c_str(), setting.line_number, setting.name.c_str(),
-                           why);
-    all_taken = false;
-  };
-  int read = common::read_settings_file(path, WHO, [&](const common::Setting& setting) {
+  return common::read_checked_settings(path, WHO, [&](const common::Setting& setting) -> const char* {
     const std::string& name = setting.name;
     const std::string& value = setting.value;
     if (setting.exported) {
-      if (name != "SAMAPI" && name != "SAMAPI_REGISTRY") return refuse(setting, "is not exported by brevix-lookupd");
+      if (name != "SAMAPI" && name != "SAMAPI_REGISTRY") return "is not exported by brevix-lookupd";
       settings.exported[name] = value;
-      return;
+      return nullptr;
     }
     if (name == "LISTEN" || name == "LINE_LISTEN") {
       std::vector<ListenAddress> addresses;
       for (const std::string& word : words(value)) {
         ListenAddress address;
         if (!parse_listen_address(word, address))
-          return refuse(setting, "must be address:port items ([address]:port for IPv6) or empty");
+          return "must be address:port items ([address]:port for IPv6) or empty";
         addresses.push_back(address);
       }
       (name == "LISTEN" ? settings.listen : settings.line_listen) = addresses;
-      return;
+      return nullptr;
     }
     if (name == "PASSWORDS") {
       settings.passwords = words(value);
-      return;
+      return nullptr;
     }
     for (const NumberSetting& number : NUMBERS) {
       if (name != number.name) continue;
       const std::optional<int> taken = common::bounded_number(value, number.lowest, number.highest);
-      if (!taken) return refuse(setting, number.why);
+      if (!taken) return number.why;
       settings.*number.field = *taken;
-      return;
+      return nullptr;
     }
-    refuse(setting, "is not a setting of brevix-lookupd");
+    return "is not a setting of brevix-lookupd";
   });
-  if (read < 0) return -1;
-  return read == 1 && all_taken ? 1 : 0;
 }
 
 }  // namespace lookupd
