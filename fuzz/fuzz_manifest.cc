@@ -9,13 +9,13 @@
 #include "samapi/import/uls_date.h"
 #include "samapi/refresh/refresh_gates.h"
 #include "samapi/refresh/refresh_plan.h"
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::write_scratch_file("manifest.txt", data, size);
   fuzz::run_guarded([] {
-    const std::optional<samapi::refresh::ReleaseFacts> facts =
-        samapi::refresh::read_release_facts(fuzz::scratch_directory());
+    const std::optional<samapi::release::ReleaseFacts> facts =
+        samapi::release::read_release_facts(fuzz::scratch_directory());
     if (!facts) return;
     samapi::refresh::check_records_kept(*facts, facts, 90);
     samapi::refresh::check_rows_rejected(*facts, 1);

@@ -17,7 +17,6 @@
 #include "samapi/engine/registry.h"
 #include "samapi/import/apply_dailies.h"
 #include "samapi/import/import_release.h"
-#include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/refresh/download.h"
@@ -26,8 +25,9 @@
 #include "samapi/refresh/refresh_outcome.h"
 #include "samapi/refresh/refresh_plan.h"
 #include "samapi/refresh/refresh_settings.h"
-#include "samapi/refresh/release_facts.h"
 #include "samapi/refresh/zip_index_build.h"
+#include "samapi/release/release_directory.h"
+#include "samapi/release/release_facts.h"
 
 namespace samapi {
 
@@ -98,8 +98,8 @@ class Refresh {
     held_.emplace();
     std::string reason;
     const RefreshResult result = attempt(reason);
-    if (import::is_directory(stage_)) import::remove_release(stage_);
-    std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
+    if (release::is_directory(stage_)) release::remove_release(stage_);
+    std::optional<release::ReleaseFacts> live = release::read_release_facts(settings_.live);
     refresh::RefreshOutcome outcome{platform::unix_time_now(), result, reason, live ? live->stamp : ""};
     const bool tell = outcome.needs_sysop();
     if (tell) show_held_steps();
@@ -120,13 +120,13 @@ class Refresh {
  private:
   // What came of the run, with the reason.
   RefreshResult attempt(std::string& reason) {
-    std::optional<refresh::ReleaseFacts> live = refresh::read_release_facts(settings_.live);
+    std::optional<release::ReleaseFacts> live = release::read_release_facts(settings_.live);
     std::error_code ec;
     if (!live && std::filesystem::exists(settings_.live + "/samdb1.dat", ec)) {
       reason = settings_.live + " holds a release without a manifest, which is not replaced; move it aside";
       return RefreshResult::refused;
     }
-    if (!import::may_replace(settings_.live, reason)) return RefreshResult::refused;
+    if (!release::may_replace(settings_.live, reason)) return RefreshResult::refused;
     refresh::Sources sources;
     if (!refresh::fetch_sources(settings_, sources, reason)) return RefreshResult::refused;
     refresh::RefreshPlan plan =
@@ -175,7 +175,7 @@ class Refresh {
       if (!gate_rows(reason)) return RefreshResult::refused;
     }
 
-    std::optional<refresh::ReleaseFacts> staged = refresh::read_release_facts(stage_);
+    std::optional<release::ReleaseFacts> staged = release::read_release_facts(stage_);
     if (!staged) {
       reason = "the staged release has no manifest";
       return RefreshResult::failed;
@@ -192,7 +192,7 @@ class Refresh {
     reason = refresh::check_zip_index(stage_);
     if (!reason.empty()) return RefreshResult::refused;
 
-    if (!import::swap_into_place(stage_, settings_.live, reason)) return RefreshResult::failed;
+    if (!release::swap_into_place(stage_, settings_.live, reason)) return RefreshResult::failed;
     std::string loaded;
     if (!register_live(loaded)) step(loaded);
     reason = "now " + in_quotes(staged->stamp) + " with " + std::to_string(staged->records) + " records" +
@@ -201,7 +201,7 @@ class Refresh {
   }
 
   bool gate_rows(std::string& reason) {
-    std::optional<refresh::ReleaseFacts> staged = refresh::read_release_facts(stage_);
+    std::optional<release::ReleaseFacts> staged = release::read_release_facts(stage_);
     reason = staged ? refresh::check_rows_rejected(*staged, settings_.max_rejected_percent)
                     : "the staged release has no manifest";
     return reason.empty();

@@ -19,7 +19,6 @@
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
 #include "samapi/generate/civil_date.h"
-#include "samapi/import/release_directory.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/import/zip_index_state.h"
@@ -27,7 +26,8 @@
 #include "samapi/multiplex/samapi_client.h"
 #include "samapi/refresh/refresh_outcome.h"
 #include "samapi/refresh/refresh_settings.h"
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_directory.h"
+#include "samapi/release/release_facts.h"
 
 namespace samapi {
 
@@ -59,7 +59,8 @@ std::int64_t today() {
 std::vector<std::string> leftover_builds(const std::string& directory) {
   std::vector<std::string> leftovers;
   // Named in full: clang-format takes a statement that starts with "import" for a module import.
-  samapi::import::for_each_unheld_sibling(directory, [&](const std::string& sibling) { leftovers.push_back(sibling); });
+  samapi::release::for_each_unheld_sibling(directory,
+                                           [&](const std::string& sibling) { leftovers.push_back(sibling); });
   return leftovers;
 }
 
@@ -88,7 +89,7 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
                                stamp_text.c_str(), static_cast<long long>(today() - *released), STALE_RELEASE_DAYS);
       ++problems;
     }
-    const std::optional<refresh::ReleaseFacts> facts = refresh::read_release_facts(directory);
+    const std::optional<release::ReleaseFacts> facts = release::read_release_facts(directory);
     if (facts && facts->licences_dated > import::latest_credible_action()) {
       platform::console_printf("problem: id %u: the release \"%s\" holds licences dated %s, later than today\n", id,
                                stamp_text.c_str(), import::iso_date(facts->licences_dated).c_str());

@@ -3,7 +3,7 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "samapi/commands.h"
-#include "samapi/import/release_directory.h"
+#include "samapi/release/release_directory.h"
 
 namespace samapi {
 
@@ -14,12 +14,12 @@ int run_swap(const Arguments& args) {
   }
   const std::string& stage = args[0];
   const std::string& out = args[1];
-  if (!import::is_directory(stage) || !platform::file_exists(stage + "/samdb1.dat")) {
+  if (!release::is_directory(stage) || !platform::file_exists(stage + "/samdb1.dat")) {
     platform::error_printf("samapi swap: %s holds no release\n", stage.c_str());
     return 1;
   }
   std::string error;
-  if (!import::swap_into_place(stage, out, error)) {
+  if (!release::swap_into_place(stage, out, error)) {
     platform::error_printf("samapi swap: %s\n", error.c_str());
     return 1;
   }

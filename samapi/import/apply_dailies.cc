@@ -8,10 +8,10 @@
 #include "samapi/import/byte_source.h"
 #include "samapi/import/carried_store.h"
 #include "samapi/import/release_build.h"
-#include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
+#include "samapi/release/release_directory.h"
 
 namespace samapi::import {
 
@@ -27,7 +27,7 @@ std::string base_name(const std::string& path) { return path.substr(path.find_la
 }  // namespace
 
 bool apply_dailies(const DailiesRequest& request, std::string& reason) {
-  remove_stale_siblings(request.stage.empty() ? request.directory : request.stage);
+  release::remove_stale_siblings(request.stage.empty() ? request.directory : request.stage);
   if (!request.release.empty() && !check_stamp_text(request.release, reason)) return false;
 
   std::string target = request.stage.empty() ? request.directory : request.stage;

@@ -6,16 +6,16 @@
 #include "samapi/import/byte_source.h"
 #include "samapi/import/canadian_list.h"
 #include "samapi/import/release_build.h"
-#include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/import/zip_information_csv.h"
+#include "samapi/release/release_directory.h"
 
 namespace samapi::import {
 
 bool import_release(const ImportRequest& request, std::string& reason) {
-  remove_stale_siblings(request.out);
-  if (!may_replace(request.out, reason)) return false;
+  release::remove_stale_siblings(request.out);
+  if (!release::may_replace(request.out, reason)) return false;
   if (!request.release.empty() && !check_stamp_text(request.release, reason)) return false;
 
   ImportReport report;

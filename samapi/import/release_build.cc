@@ -9,22 +9,22 @@
 #include "common/version_stamp.h"
 #include "platform/console.h"
 #include "samapi/engine/callbook_writer.h"
-#include "samapi/import/release_directory.h"
 #include "samapi/import/stamp_text.h"
+#include "samapi/release/release_directory.h"
 
 namespace samapi::import {
 
 FreshRelease::~FreshRelease() {
-  if (!path_.empty()) remove_release(path_);
+  if (!path_.empty()) release::remove_release(path_);
 }
 
 bool FreshRelease::create(std::string& error) {
-  path_ = make_fresh_sibling(target_, error);
+  path_ = release::make_fresh_sibling(target_, error);
   return !path_.empty();
 }
 
 bool FreshRelease::swap_in(std::string& error) {
-  if (!swap_into_place(path_, target_, error)) return false;
+  if (!release::swap_into_place(path_, target_, error)) return false;
   path_.clear();
   return true;
 }

@@ -65,7 +65,8 @@ std::string check_archive_integrity(const std::string& path) {
   return "";
 }
 
-std::string check_records_kept(const ReleaseFacts& stage, const std::optional<ReleaseFacts>& live, int min_percent) {
+std::string check_records_kept(const release::ReleaseFacts& stage, const std::optional<release::ReleaseFacts>& live,
+                               int min_percent) {
   if (!live || live->records == 0) return "";
   if (stage.records * 100 >= live->records * min_percent) return "";
   return "the new release keeps " + std::to_string(stage.records) + " of the live release's " +
@@ -73,7 +74,7 @@ std::string check_records_kept(const ReleaseFacts& stage, const std::optional<Re
          " %, the least allowed is " + std::to_string(min_percent) + " %)";
 }
 
-std::string check_rows_rejected(const ReleaseFacts& stage, int max_percent) {
+std::string check_rows_rejected(const release::ReleaseFacts& stage, int max_percent) {
   if (stage.rows_rejected * 100 <= stage.rows_read * max_percent) return "";
   return std::to_string(stage.rows_rejected) + " of " + std::to_string(stage.rows_read) +
          " rows read were rejected (more than " + std::to_string(max_percent) + " %)";

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 namespace samapi::refresh {
 
@@ -17,10 +17,11 @@ namespace samapi::refresh {
 std::string check_archive_integrity(const std::string& path);
 
 // The staged release must keep at least min_percent of the live release's records.
-std::string check_records_kept(const ReleaseFacts& stage, const std::optional<ReleaseFacts>& live, int min_percent);
+std::string check_records_kept(const release::ReleaseFacts& stage, const std::optional<release::ReleaseFacts>& live,
+                               int min_percent);
 
 // The run that built the stage may reject at most max_percent of the rows it read.
-std::string check_rows_rejected(const ReleaseFacts& stage, int max_percent);
+std::string check_rows_rejected(const release::ReleaseFacts& stage, int max_percent);
 
 // The stage's TROQZIP.DAT must carry the stage's stamp.
 std::string check_zip_index(const std::string& stage);

@@ -11,7 +11,7 @@
 #include "platform/dos_file.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/refresh/key_value_file.h"
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 namespace samapi::refresh {
 
@@ -97,7 +97,7 @@ void print_refresh_outcome(const std::string& live) {
   if (!outcome) return;
   std::string line = "    last refresh " + utc_time_text(outcome->time) + ": " + result_name(outcome->result);
   if (!outcome->reason.empty()) line += ", " + outcome->reason;
-  std::optional<ReleaseFacts> facts = read_release_facts(live);
+  std::optional<release::ReleaseFacts> facts = release::read_release_facts(live);
   if (facts && facts->licences_dated != 0) {
     long age = days_since(facts->licences_dated, platform::unix_time_now());
     line += "; licences of " + import::iso_date(facts->licences_dated) + ", " +

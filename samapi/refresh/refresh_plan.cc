@@ -28,7 +28,7 @@ bool follows_on(std::int32_t from, std::int32_t to, const std::array<bool, 7>& e
 
 }  // namespace
 
-RefreshPlan plan_refresh(const std::optional<ReleaseFacts>& live, const DatedFile& weekly,
+RefreshPlan plan_refresh(const std::optional<release::ReleaseFacts>& live, const DatedFile& weekly,
                          std::vector<DatedFile> dailies, std::int32_t latest_action) {
   RefreshPlan plan;
   const bool live_credible = live && live->weekly_date <= latest_action && live->licences_dated <= latest_action;

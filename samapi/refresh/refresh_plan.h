@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 namespace samapi::refresh {
 
@@ -33,7 +33,7 @@ struct RefreshPlan {
 // weekly is dated 0 when there is none to use. latest_action is the latest credible
 // licence date (a few days after today): a live release dated after it was built from a
 // file that dated itself in the future, and any dated weekly replaces it.
-RefreshPlan plan_refresh(const std::optional<ReleaseFacts>& live, const DatedFile& weekly,
+RefreshPlan plan_refresh(const std::optional<release::ReleaseFacts>& live, const DatedFile& weekly,
                          std::vector<DatedFile> dailies, std::int32_t latest_action);
 
 }  // namespace samapi::refresh

@@ -12,7 +12,7 @@
 namespace {
 
 using samapi::refresh::DatedFile;
-using samapi::refresh::ReleaseFacts;
+using samapi::release::ReleaseFacts;
 
 // A week after the Wednesday of the dailies below.
 constexpr std::int32_t LATEST = 20251224;

@@ -1,6 +1,6 @@
 // What the refresh reads of a release from its manifest.txt, and the gates that judge a
 // new release by those facts, for manifests as written and as they may be found.
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(ReleaseFacts, ReadsTheManifestAndDatesAnOlderOneByItsDailies) {
   for (const Case& c : cases) {
     test_support::ScratchDir scratch;
     scratch.write("manifest.txt", c.manifest);
-    const std::optional<samapi::refresh::ReleaseFacts> facts = samapi::refresh::read_release_facts(scratch.path());
+    const std::optional<samapi::release::ReleaseFacts> facts = samapi::release::read_release_facts(scratch.path());
     ASSERT_EQ(facts.has_value(), c.release) << c.what;
     if (!facts) continue;
     EXPECT_EQ(facts->records, c.records) << c.what;

@@ -1,13 +1,13 @@
 // A release written before the manifest carried licences_dated is dated by the newest
 // of its weekly date and the dates of the dailies it lists.
-#include "samapi/refresh/release_facts.h"
+#include "samapi/release/release_facts.h"
 
 #include <algorithm>
 
 #include "common/release_manifest_format.h"
 #include "platform/dos_file.h"
 
-namespace samapi::refresh {
+namespace samapi::release {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<ReleaseFacts> read_release_facts(const std::string& directory) {
   return facts;
 }
 
-}  // namespace samapi::refresh
+}  // namespace samapi::release

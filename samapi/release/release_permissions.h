@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace samapi::import {
+namespace samapi::release {
 
 // False with a message when the directory or one of its files cannot be opened up.
 bool open_release_to_every_account(const std::string& directory, std::string& error);
 
-}  // namespace samapi::import
+}  // namespace samapi::release

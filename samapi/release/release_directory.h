@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace samapi::import {
+namespace samapi::release {
 
 // Hands take each OUT.new-XXXXXX directory beside out that nobody holds, while this
 // process holds it alone: what a killed import, update or removal left behind. A build
@@ -41,4 +41,4 @@ void remove_release(const std::string& directory);
 
 bool is_directory(const std::string& path);
 
-}  // namespace samapi::import
+}  // namespace samapi::release

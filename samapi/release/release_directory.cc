@@ -3,7 +3,7 @@
 // file of the new release is on the disk before the swap, and the swap itself (the
 // parent directory) before the old release is removed, so a power cut at any point
 // leaves one whole release.
-#include "samapi/import/release_directory.h"
+#include "samapi/release/release_directory.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -18,9 +18,9 @@
 #include "platform/file_lock.h"
 #include "platform/pinned_directory.h"
 #include "platform/replace_file.h"
-#include "samapi/import/release_permissions.h"
+#include "samapi/release/release_permissions.h"
 
-namespace samapi::import {
+namespace samapi::release {
 
 namespace {
 
@@ -173,4 +173,4 @@ void remove_release(const std::string& directory) {
   platform::remove_released_directory(directory, RELEASE_WAIT_SECONDS);
 }
 
-}  // namespace samapi::import
+}  // namespace samapi::release

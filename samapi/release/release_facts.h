@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace samapi::refresh {
+namespace samapi::release {
 
 struct ReleaseFacts {
   std::string stamp;
@@ -20,4 +20,4 @@ struct ReleaseFacts {
 // nullopt when the directory holds no release manifest.
 std::optional<ReleaseFacts> read_release_facts(const std::string& directory);
 
-}  // namespace samapi::refresh
+}  // namespace samapi::release

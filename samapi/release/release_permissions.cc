@@ -1,6 +1,6 @@
 // Every entry is opened without following links and changed through its handle, so a
 // link planted in a release changes nothing outside it.
-#include "samapi/import/release_permissions.h"
+#include "samapi/release/release_permissions.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace samapi::import {
+namespace samapi::release {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool open_release_to_every_account(const std::string& directory, std::string& er
   return open_up_tree(handle, directory, error);
 }
 
-}  // namespace samapi::import
+}  // namespace samapi::release
