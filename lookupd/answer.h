@@ -9,6 +9,7 @@ struct Answer {
   int status = 200;
   std::string content_type;
   std::string body;
+  int retry_after = 0;  // seconds, sent as Retry-After when above 0
 };
 
 constexpr const char* JSON_TYPE = "application/json";

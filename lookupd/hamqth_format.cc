@@ -1,4 +1,6 @@
-// The root carries the version and namespace clients check before reading on.
+// The root carries the version and namespace clients check before reading on. A value
+// the station lacks is no element at all, as the service sends it; nick, the name a
+// logger greets the station by, is a person's first name and a club's own name.
 #include "lookupd/hamqth_format.h"
 
 #include "lookupd/xml_text.h"
@@ -26,18 +28,17 @@ Answer hamqth_session(const std::string& session_id) {
 
 Answer hamqth_search(const StationView& s) {
   tinyxml2::XMLDocument document;
-  const std::string none;
-  add_elements(root_of(document)->InsertNewChildElement("search"), {{"callsign", s.callsign},
-                                                                    {"nick", s.first_name},
-                                                                    {"qth", s.city},
-                                                                    {"country", s.country},
-                                                                    {"adr_name", s.name},
-                                                                    {"adr_street1", s.street},
-                                                                    {"adr_city", s.city},
-                                                                    {"adr_zip", s.zip},
-                                                                    {"adr_country", s.country},
-                                                                    {"us_state", s.state},
-                                                                    {"grid", none}});
+  const std::string& nick = s.type == "PERSON" ? s.first_name : s.name;
+  add_filled_elements(root_of(document)->InsertNewChildElement("search"), {{"callsign", s.callsign},
+                                                                           {"nick", nick},
+                                                                           {"qth", s.city},
+                                                                           {"country", s.country},
+                                                                           {"adr_name", s.name},
+                                                                           {"adr_street1", s.street},
+                                                                           {"adr_city", s.city},
+                                                                           {"adr_zip", s.zip},
+                                                                           {"adr_country", s.country},
+                                                                           {"us_state", s.state}});
   return Answer{200, XML_TYPE, xml_text(document, false)};
 }
 

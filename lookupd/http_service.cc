@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "lookupd/rate_refusal.h"
+
 namespace lookupd {
 
 namespace {
@@ -54,6 +56,8 @@ MHD_Result send_answer(struct MHD_Connection* connection, const Answer& answer) 
   if (response == nullptr) return MHD_NO;
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
   MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+  if (answer.retry_after > 0)
+    MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(answer.retry_after).c_str());
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned int>(answer.status), response);
   MHD_destroy_response(response);
   return queued;
@@ -67,7 +71,7 @@ MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, cons
   if (!exchange->checked) {
     exchange->checked = true;
     if (!service.rate().take(client_address(connection)))
-      return send_answer(connection, Answer{429, TEXT_TYPE, "too many requests: slow down\n"});
+      return send_answer(connection, rate_refusal(exchange->target));
     return MHD_YES;
   }
   if (*upload_data_size > 0) {

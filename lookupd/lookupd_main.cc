@@ -86,7 +86,7 @@ int run(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   lookupd::SessionKeys sessions(std::chrono::seconds(settings.session_seconds), settings.passwords);
-  lookupd::RateLimit rate(settings.answers_per_second);
+  lookupd::RateLimit rate(settings.answers_per_second, settings.limit_loopback);
   lookupd::Router router(releases, sessions, settings.search_limit);
   lookupd::HttpService http(router, rate, settings);
   lookupd::LineService line(releases, rate, settings);

@@ -84,6 +84,11 @@ int read_lookup_settings(const std::string& path, LookupSettings& settings) {
       (name == "LISTEN" ? settings.listen : settings.line_listen) = addresses;
       return nullptr;
     }
+    if (name == "LIMIT_LOOPBACK") {
+      if (value != "yes" && value != "no") return "must be yes or no";
+      settings.limit_loopback = value == "yes";
+      return nullptr;
+    }
     if (name == "PASSWORDS") {
       settings.passwords = words(value);
       return nullptr;

@@ -21,6 +21,7 @@ struct LookupSettings {
   int max_request_bytes = 8192;                                 // MAX_REQUEST_BYTES: line, headers, body
   int request_seconds = 10;                                     // REQUEST_TIMEOUT
   int answers_per_second = 20;                                  // ANSWERS_PER_SECOND, per address
+  bool limit_loopback = false;                                  // LIMIT_LOOPBACK: this machine's too
   int session_seconds = 3600;                                   // SESSION_LIFETIME
   int search_limit = 100;                                       // SEARCH_LIMIT: most stations a page
   std::vector<std::string> passwords;                           // PASSWORDS; empty: any is taken

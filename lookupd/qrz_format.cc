@@ -1,5 +1,6 @@
 // fname carries the middle initial after the first name, as QRZ-style clients show it;
-// efdate and expdate are YYYY-MM-DD.
+// efdate and expdate are YYYY-MM-DD. A value the station lacks (a club's fname, a grid
+// not known) is no element at all, as the service sends it.
 #include "lookupd/qrz_format.h"
 
 #include "lookupd/xml_text.h"
@@ -19,22 +20,21 @@ Answer qrz_answer(int status, const std::optional<StationView>& station, const s
     const std::string first =
         s.middle_initial.empty() || s.first_name.empty() ? s.first_name : s.first_name + " " + s.middle_initial;
     const std::string grant = iso_date(s.grant), expiry = iso_date(s.expiry);
-    add_elements(root->InsertNewChildElement("Callsign"), {{"call", s.callsign},
-                                                           {"fname", first},
-                                                           {"name", s.last_name},
-                                                           {"addr1", s.street},
-                                                           {"addr2", s.city},
-                                                           {"state", s.state},
-                                                           {"zip", s.zip},
-                                                           {"country", s.country},
-                                                           {"class", s.class_letter},
-                                                           {"efdate", grant},
-                                                           {"expdate", expiry},
-                                                           {"p_call", s.previous_callsign}});
+    add_filled_elements(root->InsertNewChildElement("Callsign"), {{"call", s.callsign},
+                                                                  {"fname", first},
+                                                                  {"name", s.last_name},
+                                                                  {"addr1", s.street},
+                                                                  {"addr2", s.city},
+                                                                  {"state", s.state},
+                                                                  {"zip", s.zip},
+                                                                  {"country", s.country},
+                                                                  {"class", s.class_letter},
+                                                                  {"efdate", grant},
+                                                                  {"expdate", expiry},
+                                                                  {"p_call", s.previous_callsign}});
   }
   tinyxml2::XMLElement* session = root->InsertNewChildElement("Session");
-  if (!error.empty()) add_elements(session, {{"Error", error}});
-  if (!key.empty()) add_elements(session, {{"Key", key}});
+  add_filled_elements(session, {{"Error", error}, {"Key", key}});
   return Answer{status, XML_TYPE, xml_text(document, true)};
 }
 

@@ -8,10 +8,17 @@
 namespace lookupd {
 
 namespace {
+
 constexpr std::size_t TIDY_ABOVE = 4096;
+
+bool loopback(const std::string& address) {
+  return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
+}  // namespace
+
 bool RateLimit::take(const std::string& address, Clock::time_point now) {
+  if (!limit_loopback_ && loopback(address)) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   auto refill = [&](Bucket& bucket) {
     const double seconds = std::chrono::duration<double>(now - bucket.filled).count();

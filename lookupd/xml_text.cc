@@ -17,6 +17,12 @@ void add_elements(tinyxml2::XMLElement* parent,
   for (const auto& [name, text] : elements) parent->InsertNewChildElement(name)->SetText(text.c_str());
 }
 
+void add_filled_elements(tinyxml2::XMLElement* parent,
+                         std::initializer_list<std::pair<const char*, const std::string&>> elements) {
+  for (const auto& [name, text] : elements)
+    if (!text.empty()) parent->InsertNewChildElement(name)->SetText(text.c_str());
+}
+
 std::string xml_text(tinyxml2::XMLDocument& document, bool flat) {
   if (flat) {
     FlatPrinter printer;

@@ -14,6 +14,12 @@ namespace lookupd {
 void add_elements(tinyxml2::XMLElement* parent,
                   std::initializer_list<std::pair<const char*, const std::string&>> elements);
 
+// The same, leaving out the pairs whose text is empty: the QRZ and HamQTH services send
+// no element for a value they do not have, and their clients read every element they
+// find as holding a text.
+void add_filled_elements(tinyxml2::XMLElement* parent,
+                         std::initializer_list<std::pair<const char*, const std::string&>> elements);
+
 // The document with its declaration; flat: one element a line, no indentation.
 std::string xml_text(tinyxml2::XMLDocument& document, bool flat);
 

@@ -142,12 +142,53 @@ PY
 # Nothing above disturbed the daemon.
 ask callook_k1abc.json "$base/K1ABC/json"
 
-# Answers per second per address: a burst past the rate is turned away with 429.
+# This machine's own programs are answered at any rate: a logger filling in a whole
+# log asks 5,000 lookups one after another.
 start_daemon ANSWERS_PER_SECOND=3
-codes=""
-for i in 1 2 3 4 5 6; do codes="$codes $(curl -s -o /dev/null -w '%{http_code}' "http://$http/K1ABC/json")"; done
-case $codes in *429*) ;; *) fail "no 429 past the rate: $codes" ;; esac
-case $codes in " 200 200"*) ;; *) fail "the first answers were refused: $codes" ;; esac
+python3 - "$http_port" << 'PY' || fail "a bulk fill from 127.0.0.1"
+import http.client, sys
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]), timeout=10)
+calls = ["K1ABC", "W1AW", "AB1CD", "VE3ABC", "K9ZZZ"]
+for i in range(5000):
+    c.request("GET", "/%s/%s" % (calls[i % len(calls)], "json" if i % 2 else "xml"))
+    r = c.getresponse()
+    r.read()
+    assert r.status == 200, "lookup %d answered %d" % (i + 1, r.status)
+PY
+
+# With loopback limited too, a burst past the rate is turned away with 429 and
+# Retry-After, each in its protocol's shape so that its client can read it.
+start_daemon ANSWERS_PER_SECOND=1 LIMIT_LOOPBACK=yes
+python3 - "$http_port" << 'PY' || fail "answers past the rate"
+import http.client, json, sys, time
+import xml.etree.ElementTree as ET
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]), timeout=10)
+def get(path):
+    c.request("GET", path)
+    r = c.getresponse()
+    return r.status, r.getheader("Retry-After"), r.getheader("Content-Type"), r.read().decode()
+# start_daemon's probe took the second's answer: the next comes within Retry-After.
+for attempt in range(8):
+    if get("/K1ABC/json")[0] == 200:
+        break
+    time.sleep(0.25)
+else:
+    raise AssertionError("no answer within two seconds at one a second")
+def text(xml, name):
+    return [e.text for e in ET.fromstring(xml).iter() if e.tag.endswith("}" + name) or e.tag == name]
+wait = "Too many lookups: try again in 1 second"
+shapes = [
+    ("/K1ABC/json", "application/json", lambda b: json.loads(b) == {"status": "UPDATING"}),
+    ("/K1ABC/xml", "text/xml; charset=utf-8", lambda b: text(b, "status") == ["UPDATING"]),
+    ("/xml.php?id=x&callsign=K1ABC", "text/xml; charset=utf-8", lambda b: text(b, "error") == [wait]),
+    ("/xml/current/?s=x;callsign=K1ABC", "text/xml; charset=utf-8", lambda b: text(b, "Error") == [wait]),
+    ("/api/v1/call/K1ABC", "application/json", lambda b: json.loads(b) == {"error": "too many lookups: try again in 1 second"}),
+]
+for path, kind, readable in shapes:
+    status, retry, got_kind, body = get(path)
+    assert (status, retry, got_kind) == (429, "1", kind), "%s: %s %s %s" % (path, status, retry, got_kind)
+    assert readable(body), "%s: %s" % (path, body)
+PY
 
 # --check reports on the file as brevix-session's does.
 printf 'LISTEN="127.0.0.1:80 nowhere"\nMAX_CONNECTIONS=0\nFOO=1\n' > "$work/bad.conf"

@@ -96,13 +96,27 @@ TEST(SessionKeys, AreRandomAndExpireAfterTheirLifetime) {
 }
 
 TEST(RateLimit, PassesABurstOfTheRateAndRefillsWithTime) {
-  lookupd::RateLimit rate(3);
+  lookupd::RateLimit rate(3, false);
   const auto start = lookupd::RateLimit::Clock::now();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(rate.take("10.0.0.1", start)) << i;
   EXPECT_FALSE(rate.take("10.0.0.1", start));
   EXPECT_TRUE(rate.take("10.0.0.2", start));  // each address has its own
   EXPECT_TRUE(rate.take("10.0.0.1", start + std::chrono::milliseconds(400)));
   EXPECT_FALSE(rate.take("10.0.0.1", start + std::chrono::milliseconds(400)));
+}
+
+TEST(RateLimit, SparesThisMachineUnlessLoopbackIsLimited) {
+  const auto start = lookupd::RateLimit::Clock::now();
+  lookupd::RateLimit spared(1, false), limited(1, true);
+  for (const char* address : {"127.0.0.1", "127.0.1.80", "::1", "::ffff:127.0.0.1"}) {
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(spared.take(address, start)) << address;
+    EXPECT_TRUE(limited.take(address, start)) << address;
+    EXPECT_FALSE(limited.take(address, start)) << address;
+  }
+  for (const char* address : {"10.0.0.1", "128.0.0.1", "::2", "::ffff:10.0.0.1", "2001:db8::127.0.0.1"}) {
+    EXPECT_TRUE(spared.take(address, start)) << address;
+    EXPECT_FALSE(spared.take(address, start)) << address;
+  }
 }
 
 }  // namespace
