@@ -105,6 +105,35 @@ std::size_t DosFile::read(void* buffer, std::size_t size) {
   return count;
 }
 
+std::string DosFile::read_rest() {
+  std::string bytes;
+  if (stream_ == nullptr || text_ended_) return bytes;
+  char chunk[8192];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, stream_)) > 0) bytes.append(chunk, n);
+  if (!text_) return bytes;
+  // A CR LF split across two chunks is whole here: the conversion runs on all of it.
+  const void* end_mark = std::memchr(bytes.data(), CTRL_Z, bytes.size());
+  if (end_mark != nullptr) {
+    text_ended_ = true;
+    bytes.resize(static_cast<std::size_t>(static_cast<const char*>(end_mark) - bytes.data()));
+  }
+  std::size_t kept = 0;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t cr = bytes.find('\r', from);
+    const std::size_t until = cr == std::string::npos ? bytes.size() : cr;
+    if (kept != from) bytes.replace(kept, until - from, bytes, from, until - from);
+    kept += until - from;
+    from = until;
+    if (cr == std::string::npos) break;
+    // A CR before a LF is dropped; any other CR is kept.
+    if (cr + 1 >= bytes.size() || bytes[cr + 1] != '\n') bytes[kept++] = '\r';
+    from = cr + 1;
+  }
+  bytes.resize(kept);
+  return bytes;
+}
+
 bool DosFile::write(const void* buffer, std::size_t size) {
   if (stream_ == nullptr) return false;
   if (size == 0) return true;
@@ -193,11 +222,7 @@ bool path_exists(std::string_view path) {
 std::optional<std::string> read_whole_file(std::string_view path, FileMode mode) {
   std::unique_ptr<DosFile> file = DosFile::open(path, mode);
   if (!file) return std::nullopt;
-  std::string contents;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = file->read(buffer, sizeof buffer)) > 0) contents.append(buffer, n);
-  return contents;
+  return file->read_rest();
 }
 
 bool write_file_atomically(std::string_view path, std::string_view contents) {

@@ -43,6 +43,10 @@ class DosFile {
   // Reads up to size bytes; returns how many came.
   std::size_t read(void* buffer, std::size_t size);
 
+  // The rest of the file, as reads of it would give it: in text mode CR LF as LF and
+  // nothing from a Ctrl-Z on. One pass over the bytes, not a call per byte.
+  std::string read_rest();
+
   // Writes all size bytes; false on a write error.
   bool write(const void* buffer, std::size_t size);
   bool write_text(std::string_view text) { return write(text.data(), text.size()); }

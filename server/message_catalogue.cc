@@ -1,9 +1,11 @@
 // Choosing and opening the message file of the user's language, and printing its
-// blocks and label lines. The first request reads the file once, as the lines that
-// reading it from its beginning gives, and indexes its blocks and label lines; every
-// request is answered from that index, exactly as a fresh read would answer it.
+// blocks and label lines. The first request reads the file once, in one read of its
+// bytes, cuts it into the lines that reading it line by line from its beginning gives,
+// and indexes its blocks and label lines; every request is answered from that index,
+// exactly as a fresh read would answer it.
 #include "server/message_catalogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,13 +33,18 @@ std::unique_ptr<platform::DosFile>& open_stream() {
 }
 
 // The open message file's lines in pieces of at most 255 characters, as reading it
-// gives them, with the pieces that begin a block and those that are label lines.
-// A block runs from its first piece to the next comment line.
+// line by line into the 256-byte buffer gives them, with the pieces that begin a block
+// and those that are label lines. A block runs from its first piece to the next comment
+// line. Each piece is kept NUL-terminated in one text, so that a NUL byte inside a line
+// ends the piece's text there as it ends the line buffer's.
 struct MessageIndex {
   bool built = false;
-  std::vector<std::string> pieces;
-  std::vector<std::size_t> block_starts;  // of block 1, 2, ...
+  std::string text;
+  std::vector<std::size_t> pieces;        // where each piece starts in text
+  std::vector<std::size_t> block_starts;  // of block 1, 2, ...: indexes into pieces
   std::vector<std::size_t> label_lines;   // of label line 1, 2, ...
+
+  const char* piece(std::size_t at) const { return text.c_str() + pieces[at]; }
 };
 
 MessageIndex& message_index() {
@@ -47,17 +54,25 @@ MessageIndex& message_index() {
 
 bool is_comment_line(const char* line) { return line[0] == '#' || line[0] == ';'; }
 
-// The index of the open message file, read in one pass at its first use.
+// The index of the open message file, built from one read of it at its first use.
 const MessageIndex& indexed_message_file(platform::DosFile& file) {
   MessageIndex& index = message_index();
   if (index.built) return index;
   file.rewind();
-  char line[MESSAGE_LINE_BUFFER];
+  const std::string bytes = file.read_rest();
+  index.text.reserve(bytes.size() + bytes.size() / 16 + 1);
+  constexpr std::size_t LONGEST_PIECE = MESSAGE_LINE_BUFFER - 1;
   bool inside_block = false;
-  while (file.read_line(line, sizeof line)) {
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t line_feed = bytes.find('\n', from);
+    const std::size_t line_end = line_feed == std::string::npos ? bytes.size() : line_feed + 1;
+    const std::size_t length = std::min(line_end - from, LONGEST_PIECE);
     const std::size_t at = index.pieces.size();
-    index.pieces.emplace_back(line);
-    if (is_comment_line(line)) {
+    index.pieces.push_back(index.text.size());
+    index.text.append(bytes, from, length);
+    index.text.push_back('\0');
+    from += length;
+    if (is_comment_line(index.piece(at))) {
       inside_block = false;
       continue;
     }
@@ -142,7 +157,7 @@ void print_message_block(std::int16_t n) {
   const MessageIndex& index = indexed_message_file(*file);
   if (static_cast<std::size_t>(n) > index.block_starts.size()) return;
   for (std::size_t at = index.block_starts[static_cast<std::size_t>(n) - 1]; at < index.pieces.size(); ++at) {
-    const char* line = index.pieces[at].c_str();
+    const char* line = index.piece(at);
     if (is_comment_line(line)) return;
     expand_placeholders(line);
   }
@@ -154,7 +169,7 @@ void print_label_line(std::int16_t n) {
   const MessageIndex& index = indexed_message_file(*file);
   if (static_cast<std::size_t>(n) > index.label_lines.size()) return;
   char line[MESSAGE_LINE_BUFFER];
-  cut_init_line(line, index.pieces[index.label_lines[static_cast<std::size_t>(n) - 1]].c_str());
+  cut_init_line(line, index.piece(index.label_lines[static_cast<std::size_t>(n) - 1]));
   expand_placeholders(line);
   platform::console_write(" ");
 }

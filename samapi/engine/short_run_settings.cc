@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include "samapi/engine/short_run_allocator.h"
+
 namespace samapi {
 
 void configure_for_short_runs() {
@@ -10,6 +12,9 @@ void configure_for_short_runs() {
   // run only costs what it did.
   sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
   sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  sqlite3_config(SQLITE_CONFIG_MALLOC, short_run_allocator());
 }
 
 }  // namespace samapi

@@ -58,6 +58,16 @@ TEST_P(ReadLines, TextAndBinaryMode) {
   auto binary = DosFile::open(scratch.at("FILE.TXT"), FileMode::read_binary);
   ASSERT_NE(binary, nullptr);
   EXPECT_EQ(lines_of(*binary, 256), c.binary_lines) << c.name;
+  // The whole-file read gives what the line reads gave, in either mode.
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line;
+    return all;
+  };
+  text->rewind();
+  EXPECT_EQ(text->read_rest(), joined(c.text_lines)) << c.name;
+  binary->rewind();
+  EXPECT_EQ(binary->read_rest(), joined(c.binary_lines)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"empty_lines", "\r\n\r\n", {"\n", "\n"}, {"\r\n", "\r\n"}},
                       TextCase{"empty_file", "", {}, {}}),
     [](const ::testing::TestParamInfo<TextCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST(DosFile, ReadRestJoinsACrLfAcrossItsReadsAndEndsAtCtrlZ) {
+  test_support::ScratchDir scratch;
+  const std::string before(8191, 'x');
+  scratch.write("BIG.TXT", before + "\r\ny\x1A" + "z");
+  auto file = DosFile::open(scratch.at("BIG.TXT"), FileMode::read_text);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->read_rest(), before + "\ny");
+  EXPECT_EQ(file->read_rest(), "");
+  char buffer[4];
+  EXPECT_EQ(file->read(buffer, sizeof buffer), 0u);
+}
 
 TEST(DosFile, ReadLineGivesALongLineInPieces) {
   test_support::ScratchDir scratch;
