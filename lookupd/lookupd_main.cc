@@ -75,7 +75,8 @@ int run(int argc, char** argv) {
                            options.settings_path.c_str());
   for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
 
-  lookupd::ReleaseHolder releases;
+  // One connection answers one line; the daemon answers side by side and follows swaps.
+  lookupd::ReleaseHolder releases(options.line ? 1 : lookupd::DAEMON_CONNECTIONS);
   if (options.line) return lookupd::serve_one_connection(0, 1, releases, settings.request_seconds);
 
   // The signals are taken by sigwait below, not by the service threads.
@@ -96,6 +97,7 @@ int run(int argc, char** argv) {
     return EXIT_FAILED;
   }
   platform::error_printf("brevix-lookupd: answering from %s\n", releases.describe().c_str());
+  releases.follow_changes();
   int signal_number = 0;
   sigwait(&stop, &signal_number);
   platform::error_printf("brevix-lookupd: stopped\n");

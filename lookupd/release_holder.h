@@ -1,50 +1,68 @@
 // The registered callbook as the daemon reads it: one release in place at a time, each
-// answer made wholly from it, and a release swapped in by samapi refresh taken up at
-// the next answer without a restart.
+// answer made wholly from it. A watcher thread, off the request path, takes up a
+// release swapped in by samapi refresh or another directory registered under the id;
+// an answer only takes the release in place and one of its connections.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "samapi/engine/station_book.h"
 
 namespace lookupd {
 
+// Connections to each release for the daemon: one for each of the HTTP threads (at
+// most four) and the line service's, and some to spare. An answer finding all busy
+// waits for one.
+constexpr int DAEMON_CONNECTIONS = 8;
+
+// How often the watcher looks for changes that no notification told of (a registry or
+// release on a file system without inotify, a directory that did not yet exist).
+constexpr int CHECK_SECONDS = 2;
+
 class ReleaseHolder {
  public:
-  // The callbook registered under $SAMAPI's id in $SAMAPI_REGISTRY's registry.
-  ReleaseHolder();
+  // Opens the callbook registered under $SAMAPI's id in $SAMAPI_REGISTRY's registry,
+  // with connections connections to it.
+  explicit ReleaseHolder(int connections);
+  ~ReleaseHolder();
+  ReleaseHolder(const ReleaseHolder&) = delete;
+  ReleaseHolder& operator=(const ReleaseHolder&) = delete;
 
-  // Runs answer with a connection to the release in place (opened afresh when another
-  // has been swapped in since the last answer); false, without running it, while no
-  // release can be opened. Answers run side by side, each on a connection of its own.
+  // Starts the watcher. A release swapped in, or a new registration of the id, answers
+  // within milliseconds of its rename, told by inotify on the directories that hold the
+  // registry and the release; within CHECK_SECONDS where no notification comes. Each
+  // change it takes up is logged on standard error.
+  void follow_changes();
+
+  // Runs answer on a connection of the release in place; false, without running it,
+  // while no release can be opened. Answers run side by side, each on a connection of
+  // its own, returned however the answer ends.
   bool with_release(const std::function<void(samapi::StationBook&)>& answer);
+
+  // Looks once for a new registration or a release swapped in and takes it up, as the
+  // watcher does on each notification. The release is locked only while it is opened:
+  // its databases, once open, stay readable after it is removed.
+  void take_up_changes();
 
   // What opening found, for the log: the directory, or why there is none.
   std::string describe();
 
  private:
-  // The connections to one release, each used by one answer at a time. The release
-  // stays open while an answer still holds it, after a newer one has taken its place.
-  struct Release {
-    std::mutex mutex;
-    std::condition_variable returned;
-    std::vector<std::unique_ptr<samapi::StationBook>> idle;
-    std::string stamp;
-  };
+  struct Release;
+  std::shared_ptr<Release> open_release(const std::string& directory) const;
+  void watch();
 
-  void take_up_release();
-  std::shared_ptr<Release> open_release();
-
-  std::mutex mutex_;
-  std::string directory_;
-  std::shared_ptr<Release> release_;
-  std::chrono::steady_clock::time_point next_attempt_{};
+  const int connections_;
+  std::atomic<std::shared_ptr<Release>> release_;
+  std::mutex change_mutex_;  // one change at a time, and the status beside it
+  std::string status_;       // why there is no release, while there is none
+  int stop_[2] = {-1, -1};
+  std::thread watcher_;
 };
 
 }  // namespace lookupd

@@ -89,6 +89,19 @@ bool pinned_directory_replaced() {
   return pinned.st_dev != named.st_dev || pinned.st_ino != named.st_ino;
 }
 
+std::optional<DirectoryIdentity> pinned_directory_identity() {
+  struct stat status;
+  if (pin().handle < 0 || fstat(pin().handle, &status) != 0) return std::nullopt;
+  return DirectoryIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<DirectoryIdentity> directory_identity(std::string_view path) {
+  const std::optional<std::string> resolved = resolve_dos_path(path);
+  struct stat status;
+  if (!resolved || stat(resolved->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  return DirectoryIdentity{status.st_dev, status.st_ino};
+}
+
 bool remove_released_directory(const std::string& host_path, int wait_seconds) {
   int handle = open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle >= 0) {

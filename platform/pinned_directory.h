@@ -5,6 +5,7 @@
 // the pinned release from being removed under the run.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,21 @@ std::optional<std::string> pinned_handle_for(std::string_view host_directory);
 // names another directory than the pinned one (a new release is in place), false while
 // it names the same one or names none.
 bool pinned_directory_replaced();
+
+// Which directory a path names: for a program that keeps a release open after letting
+// go of its pin, to tell when another has been put in the path's place.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// The pinned directory's identity; nullopt while none is pinned.
+std::optional<DirectoryIdentity> pinned_directory_identity();
+
+// The identity of the directory a DOS or Linux path names now; nullopt when it names
+// none. While a pin is held, its path resolves to the pinned directory.
+std::optional<DirectoryIdentity> directory_identity(std::string_view path);
 
 // For programs that remove a replaced release: waits until no run holds it pinned (at
 // most wait_seconds), then removes the directory and everything in it. False when

@@ -2,7 +2,9 @@
 # 200 clients ask brevix-lookupd while samapi swap puts 8 releases in place one after
 # the other: every answer must come whole from one release (the release it names holds
 # the address it gives), none may fail, and the last release must answer at the end,
-# without a restart. Usage: lookupd_swaps.sh BIN_DIR.
+# without a restart. Then, between answers, the daemon holds no lock a swap waits for,
+# and a release imported in place or another directory registered under the id
+# answers soon after, without a request to tell it. Usage: lookupd_swaps.sh BIN_DIR.
 set -eu
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -63,4 +65,21 @@ assert counts["wrong"] == 0 and counts["failed"] == 0, counts
 assert last["release"] == "LK 9", last["release"]
 assert len(seen) >= 5, seen
 PY
+
+# wait_for_release STAMP: the daemon answers from release STAMP within 5 s.
+wait_for_release() {
+  tries=0
+  until [ "$(curl -s "http://$http/api/v1/call/K1ABC" | jq -r .release)" = "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "release $1 is not taken up: $(tail -3 "$work/daemon.$http_port.log")"
+    sleep 0.05
+  done
+}
+flock --nonblock --exclusive "$work/sam" true || fail "the daemon holds its release locked between answers"
+build_release "$work/sam" "LK 10" "10 MAIN ST"
+wait_for_release "LK 10"
+build_release "$work/other" "LK 11" "11 MAIN ST"
+"$bin/samapi" load "$work/other" > /dev/null || fail "samapi load of another directory"
+wait_for_release "LK 11"
+grep -q 'answering from release "LK 11"' "$work/daemon.$http_port.log" || fail "the new registration is not logged"
 echo "lookupd swaps passed"
