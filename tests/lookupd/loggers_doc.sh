@@ -1,7 +1,10 @@
 #!/bin/sh
 # Runs every example of docs/loggers.md: each ```sh block against a daemon over the
 # fixture callbook (its port put in place of 8073, its line port in place of 2000), its
-# output compared with the block that follows it. Usage: loggers_doc.sh BIN_DIR.
+# output compared with the block that follows it; and fldigi's settings as fldigi reads
+# them: each base URL without a port (fldigi drops it and asks port 80), HamQTH's
+# without xml.php, and the requests fldigi builds from them answered with the station.
+# Usage: loggers_doc.sh BIN_DIR.
 set -eu
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,4 +37,23 @@ for i in $(cat "$work/examples"); do
   cmp -s "$work/got$i" "$work/example$i.want" ||
     fail "example $i: $(cat "$work/example$i.sh") gave: $(cat "$work/got$i")"
 done
+
+python3 - "$doc" "$http_port" << 'PY' || fail "fldigi's settings in $doc"
+import re, sys, urllib.parse, urllib.request
+import xml.etree.ElementTree as ET
+doc = open(sys.argv[1]).read()
+section = doc[doc.index("\n## fldigi"):]
+section = section[: section.find("\n## ", 1)]
+settings = dict(re.findall(r"<(\w+)>([^<]*)</\1>", "".join(re.findall(r"```xml\n(.*?)```", section, re.S))))
+def fetch(base, rest):
+    url = urllib.parse.urlsplit(base)
+    assert url.scheme == "http" and url.port is None, "%s: fldigi asks port 80 of its host whatever is named" % base
+    assert not url.path.endswith("xml.php"), "%s: fldigi adds xml.php itself" % base
+    with urllib.request.urlopen("http://127.0.0.1:%s%s%s" % (sys.argv[2], url.path, rest), timeout=10) as answer:
+        return {e.tag.split("}")[-1]: e.text for e in ET.fromstring(answer.read()).iter()}
+assert fetch(settings["CALLOOKURL"], "W1AW/xml")["name"] == "NEWINGTON ARC"
+login = "xml.php?u=%s&p=%s" % (settings["QRZUSER"], settings["QRZPASSWORD"])
+session = fetch(settings["HAMQTHURL"], login)["session_id"]
+assert fetch(settings["HAMQTHURL"], "xml.php?id=%s&callsign=W1AW&prg=FLDIGI" % session)["qth"] == "NEWINGTON"
+PY
 echo "loggers.md examples passed"

@@ -34,10 +34,10 @@ build_release() {
     > "$work/import.log" 2>&1 || fail "import of $2: $(cat "$work/import.log")"
 }
 
-# start_daemon [SETTING ...]: brevix-lookupd over the registered callbook; sets http
-# (host:port of the HTTP side) and line_port.
+# start_daemon [SETTING ...]: brevix-lookupd over the registered callbook, its HTTP side
+# on HTTP_PORT when that is set; sets http (host:port of the HTTP side) and line_port.
 start_daemon() {
-  http_port=$(free_port)
+  http_port=${HTTP_PORT:-$(free_port)}
   line_port=$(free_port)
   conf="$work/lookupd.$http_port.conf"
   {

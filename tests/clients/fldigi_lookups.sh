@@ -1,0 +1,123 @@
+#!/bin/sh
+# fldigi, Debian's build, against brevix-lookupd over the test callbook, as a user sets
+# it up: its settings file holds the lines docs/loggers.md gives for its callook and
+# its HamQTH lookup, as written; under Xvfb a call is typed into its Call field and its
+# lookup button pressed; the fields it filled are read back through its XML-RPC
+# interface. fldigi connects to port 80 whatever port its base URL names, so the test
+# runs in a network namespace of its own, where 127.0.0.1:80 is free and nothing of
+# the machine's is disturbed. Where the namespace, the display or the window cannot be
+# had it skips (77), never passes. Usage: fldigi_lookups.sh BIN_DIR [SHOTS_DIR]; with
+# SHOTS_DIR (and ImageMagick's import) each window after its lookup is kept as a PNG.
+set -eu
+bin=$1
+shots=${2:-}
+clients=$(cd "$(dirname "$0")" && pwd)
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+if [ -z "${FLDIGI_TEST_NAMESPACE:-}" ]; then
+  for tool in fldigi Xvfb xdotool unshare ip; do
+    command -v "$tool" > /dev/null || skip "$tool is not installed"
+  done
+  namespace="unshare --net"
+  [ "$(id -u)" -eq 0 ] || namespace="unshare --net --map-root-user"
+  $namespace true 2> /dev/null || skip "no network namespace of its own can be made here ($namespace)"
+  FLDIGI_TEST_NAMESPACE=1 exec $namespace sh "$0" "$@"
+fi
+
+here=$clients/../lookupd
+. "$here/lookupd_support.sh"
+ip link set lo up || skip "the namespace's loopback cannot be brought up"
+
+build_release "$work/sam" "FL 1"
+"$bin/samapi" load "$work/sam" > /dev/null || fail "samapi load"
+HTTP_PORT=80 start_daemon
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+daemon_pids="$daemon_pids $!"
+tries=0
+until [ -s "$work/display" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.05
+done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+# The fldigi section's settings-file blocks, in the order the guide gives them.
+python3 - "$clients/../../docs/loggers.md" "$work" << 'PY' || fail "docs/loggers.md has no fldigi settings"
+import re, sys
+doc = open(sys.argv[1]).read()
+section = doc[doc.index("\n## fldigi"):]
+section = section[: section.find("\n## ", 1)]
+blocks = re.findall(r"```xml\n(.*?)```", section, re.S)
+assert len(blocks) == 2, blocks
+for name, block in zip(("callook", "hamqth"), blocks):
+    open("%s/%s.xml" % (sys.argv[2], name), "w").write(block)
+PY
+
+# rpc METHOD...: each method's answer, one a line, from fldigi's XML-RPC interface.
+rpc() {
+  python3 - "$@" << 'PY'
+import sys, xmlrpc.client
+fldigi = xmlrpc.client.ServerProxy("http://127.0.0.1:7362/")
+for method in sys.argv[1:]:
+    print(getattr(fldigi, method)())
+PY
+}
+
+# run_fldigi MODE: fldigi with MODE's lines of the guide in its settings file; sets
+# window and fldigi_pid.
+run_fldigi() {
+  config="$work/fldigi-$1"
+  mkdir -p "$config"
+  {
+    echo "<FLDIGI_DEFS>"
+    echo "<MYCALL>K1TST</MYCALL>"
+    echo "<CONFIRMEXIT>0</CONFIRMEXIT>"
+    cat "$work/$1.xml"
+    echo "</FLDIGI_DEFS>"
+  } > "$config/fldigi_def.xml"
+  HOME=$work fldigi --config-dir "$config" > "$work/fldigi-$1.log" 2>&1 &
+  fldigi_pid=$!
+  daemon_pids="$daemon_pids $fldigi_pid"
+  tries=0
+  until window=$(xdotool search --name '^fldigi ver' 2> /dev/null | head -n 1) && [ -n "$window" ] &&
+    rpc fldigi.name > /dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || skip "fldigi's window did not come up: $(tail -n 5 "$work/fldigi-$1.log")"
+    sleep 0.1
+  done
+}
+
+# look_up MODE CALL NAME QTH STATE: CALL typed into the Call field and the lookup button
+# pressed, as a user does; then fldigi's Op, Qth and St fields must be the station's.
+# The places are those of fldigi 4.1's main window, relative to it.
+look_up() {
+  rpc log.clear > /dev/null
+  xdotool mousemove --window "$window" 440 59 click 1 sleep 0.2 type --delay 20 "$2"
+  [ "$(rpc log.get_call)" = "$2" ] || skip "fldigi's Call field could not be typed into"
+  xdotool mousemove --window "$window" 315 34 click 1
+  tries=0
+  until [ -n "$(rpc log.get_qth)" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 50 ] || break
+    sleep 0.1
+  done
+  got=$(rpc log.get_name log.get_qth log.get_state | tr '\n' '|')
+  if [ -n "$shots" ] && command -v import > /dev/null; then import -window root "$shots/fldigi-$1-$2.png"; fi
+  [ "$got" = "$3|$4|$5|" ] || fail "fldigi's $1 lookup of $2 filled in '$got', not '$3|$4|$5|'"
+  echo "fldigi $1 $2: $(rpc log.get_name log.get_qth log.get_state log.get_country log.get_locator | tr '\n' '|')"
+}
+
+for mode in callook hamqth; do
+  run_fldigi "$mode"
+  look_up "$mode" K1ABC John SPRINGFIELD MA
+  look_up "$mode" W1AW Newington NEWINGTON CT
+  look_up "$mode" VE3ABC Jane OTTAWA ON
+  kill "$fldigi_pid"
+  wait "$fldigi_pid" 2> /dev/null || true
+done
+echo "fldigi lookups passed"
