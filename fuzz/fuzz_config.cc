@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/brevix_config_format.h"
+#include "common/config_text.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/server_installation.h"
 #include "platform/dos_file.h"
 #include "server/bbs_init_file.h"
-#include "server/config_text.h"
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
 #include "server/server_config.h"
@@ -19,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::set_up_server_run();
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<char> destination(size + 1);
-  server::trim_config_line(destination.data(), text.c_str());
-  server::cut_init_line(destination.data(), text.c_str());
+  common::trim_config_line(destination.data(), text.c_str());
+  common::cut_init_line(destination.data(), text.c_str());
   std::string in_place = text;
-  server::trim_config_line(in_place.data(), in_place.data());
+  common::trim_config_line(in_place.data(), in_place.data());
   in_place = text;
-  server::cut_init_line(in_place.data(), in_place.data());
+  common::cut_init_line(in_place.data(), in_place.data());
 
   fuzz::write_scratch_file("BREVIX.CFG", data, size);
   if (std::optional<std::string> config =
           platform::read_whole_file(fuzz::scratch_path("BREVIX.CFG"), platform::FileMode::read_text)) {
-    server::TextLines lines(*config);
+    common::TextLines lines(*config);
     char value[81];
-    while (server::read_config_line(lines, value) == 1) {
+    while (common::read_config_line(lines, value)) {
     }
   }
   std::string program = fuzz::scratch_path("BREVIX.EXE");

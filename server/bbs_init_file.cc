@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "common/config_text.h"
 #include "common/init_srv_format.h"
 #include "platform/dos_file.h"
-#include "server/config_text.h"
 #include "server/run_failure.h"
 #include "server/server_config.h"
 
@@ -23,7 +23,7 @@ void store_cut(char (&field)[N], const std::string& text) {
 
 std::string cut_value(const std::string& piece) {
   char value[common::INIT_SRV_PIECE_CHARACTERS + 1];
-  cut_init_line(value, piece.c_str());
+  common::cut_init_line(value, piece.c_str());
   return value;
 }
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/config_text.h"
+#include "common/text_lines.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
-#include "server/config_text.h"
 #include "server/exit_codes.h"
 #include "server/message_file.h"
 #include "server/server_config.h"
-#include "server/text_lines.h"
 
 namespace server {
 
@@ -102,7 +102,7 @@ const char* significant_rest(const char* line) {
 // when there is none); returns 1 when the language had a line of its own.
 int choose_message_line(std::string& rest) {
   const ServerConfig& config = server_config();
-  TextLines lines(config.config_text);
+  common::TextLines lines(config.config_text);
   std::string fallback;
   char line[MESSAGE_LINE_BUFFER];
   int count = 0;
@@ -139,7 +139,7 @@ void open_message_file() {
   std::string rest;
   choose_message_line(rest);
   std::string name(rest.size() + 1, '\0');
-  trim_config_line(name.data(), rest.c_str());
+  common::trim_config_line(name.data(), rest.c_str());
   name.resize(std::strlen(name.c_str()));
   // Without a message-file line there is no name to show; the configuration file
   // that lacks it is named instead.
@@ -169,7 +169,7 @@ void print_label_line(std::int16_t n) {
   const MessageIndex& index = indexed_message_file(*file);
   if (static_cast<std::size_t>(n) > index.label_lines.size()) return;
   char line[MESSAGE_LINE_BUFFER];
-  cut_init_line(line, index.piece(index.label_lines[static_cast<std::size_t>(n) - 1]));
+  common::cut_init_line(line, index.piece(index.label_lines[static_cast<std::size_t>(n) - 1]));
   expand_placeholders(line);
   platform::console_write(" ");
 }

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "common/brevix_config_format.h"
 #include "common/decimal.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/run_end.h"
-#include "server/config_text.h"
 #include "server/exit_codes.h"
 #include "server/server_config.h"
 
@@ -20,21 +20,12 @@ namespace server {
 namespace {
 
 constexpr std::size_t NAME_FIELD_BYTES = sizeof(ServerConfig::config_file_name);
+static_assert(NAME_FIELD_BYTES == common::CONFIG_FILE_NAME_BYTES);
 
 [[noreturn]] void report_config_unusable(const char* name) {
   platform::console_printf("%s Cannot be opened.\n\n", name);
   platform::end_run(EXIT_TO_BBS);
 }
-
-// The program path up to its first "." (all of it without one), then ".CFG".
-std::string config_name_beside(const char* program_path) {
-  std::string name = program_path;
-  std::size_t dot = name.find('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name + ".CFG";
-}
-
-bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // A directory of the search joined with the bare name; a DOS entry keeps its
 // backslashes, a Linux one gets a slash.
@@ -72,7 +63,7 @@ void store_value(char* field, const char* value) {
 // the search; the name found is left in config_file_name.
 std::string read_config_file(const char* program_path) {
   ServerConfig& config = server_config();
-  if (make_config_file_name(program_path, config.config_file_name) == 1) {
+  if (common::make_config_file_name(program_path, config.config_file_name)) {
     if (std::optional<std::string> text =
             platform::read_whole_file(config.config_file_name, platform::FileMode::read_text)) {
       return std::move(*text);
@@ -80,8 +71,8 @@ std::string read_config_file(const char* program_path) {
   }
   // The bare name comes from the whole program path, also when the name beside the
   // program was too long to try.
-  std::string full_name = config_name_beside(program_path);
-  strip_directory(full_name.data());
+  std::string full_name = common::config_name_beside(program_path);
+  common::strip_directory(full_name.data());
   full_name.resize(std::strlen(full_name.c_str()));
 
   std::string found = search_config_file(full_name.c_str());
@@ -95,44 +86,16 @@ std::string read_config_file(const char* program_path) {
 
 }  // namespace
 
-int make_config_file_name(const char* program_path, char* output) {
-  output[0] = '\0';
-  std::string name = config_name_beside(program_path);
-  if (name.size() >= NAME_FIELD_BYTES) return 0;
-  std::memcpy(output, name.c_str(), name.size() + 1);
-  return 1;
-}
-
-void strip_directory(char* text) {
-  char* dot = std::strchr(text, '.');
-  if (dot == nullptr) dot = text + std::strlen(text);
-  char* start = dot;
-  while (start > text && is_letter_or_digit(start[-1])) --start;
-  std::memmove(text, start, std::strlen(start) + 1);
-}
-
-int read_config_line(TextLines& lines, char* destination) {
-  char piece[CONFIG_PIECE_CHARACTERS + 1];
-  while (lines.read_line(piece, sizeof piece)) {
-    trim_config_line(piece, piece);
-    if (piece[0] != '\0') {
-      std::strcpy(destination, piece);
-      return 1;
-    }
-  }
-  return 0;
-}
-
 void load_program_config(const char* program_path) {
   ServerConfig& config = server_config();
   config.config_text = read_config_file(program_path);
-  TextLines lines(config.config_text);
+  common::TextLines lines(config.config_text);
 
-  char value[CONFIG_PIECE_CHARACTERS + 1];
-  if (read_config_line(lines, value) == 1) store_value(config.bbs_init_path, value);
-  if (read_config_line(lines, value) == 1) store_value(config.state_path_prefix, value);
-  if (read_config_line(lines, value) == 1) store_value(config.sam_directory, value);
-  if (read_config_line(lines, value) == 1) config.zip_page_size = common::low_16_bits(common::read_decimal(value));
+  char value[common::CONFIG_PIECE_CHARACTERS + 1];
+  if (common::read_config_line(lines, value)) store_value(config.bbs_init_path, value);
+  if (common::read_config_line(lines, value)) store_value(config.state_path_prefix, value);
+  if (common::read_config_line(lines, value)) store_value(config.sam_directory, value);
+  if (common::read_config_line(lines, value)) config.zip_page_size = common::low_16_bits(common::read_decimal(value));
 }
 
 }  // namespace server

@@ -13,8 +13,8 @@ namespace samapi {
 namespace {
 
 constexpr std::size_t HEADER = 8;
-constexpr int SMALLEST_CLASS = 4;   // 16 bytes
-constexpr int LARGEST_CLASS = 16;   // 64 KiB
+constexpr int SMALLEST_CLASS = 4;  // 16 bytes
+constexpr int LARGEST_CLASS = 16;  // 64 KiB
 // A callsign turn asks SQLite for about 300 KiB in all; the region leaves room for a
 // turn that walks a few hundred name entries.
 constexpr std::size_t REGION_SIZE = 1024 * 1024;

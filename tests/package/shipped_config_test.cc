@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
+#include "common/config_text.h"
 #include "samapi/refresh/refresh_settings.h"
-#include "server/config_text.h"
 #include "server/message_catalogue.h"
 #include "server/program_config.h"
 #include "server/server_config.h"
@@ -39,7 +39,7 @@ TEST(ShippedConfiguration, BrevixCfgGivesEachValueItsField) {
     server::server_config().language = l.language;
     char name[80] = {};
     EXPECT_EQ(server::choose_message_file(name), 1) << static_cast<int>(l.language);
-    server::trim_config_line(name, name);
+    common::trim_config_line(name, name);
     EXPECT_STREQ(name, l.file);
   }
 }

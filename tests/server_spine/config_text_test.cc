@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "server/config_text.h"
+#include "common/brevix_config_format.h"
+#include "common/config_text.h"
 #include "server/input_line.h"
-#include "server/program_config.h"
 
 namespace {
 
@@ -28,23 +28,23 @@ TEST(TrimConfigLine, Table) {
   };
   for (const Row& row : rows) {
     char buffer[128];
-    server::trim_config_line(buffer, row.source);
+    common::trim_config_line(buffer, row.source);
     EXPECT_STREQ(buffer, row.expected) << row.source;
   }
 }
 
 TEST(TrimConfigLine, InPlace) {
   char text[] = "\t C:\\SAM ; remark\n";
-  server::trim_config_line(text, text);
+  common::trim_config_line(text, text);
   EXPECT_STREQ(text, " C:\\SAM");
 }
 
 TEST(CutInitLine, KeepsBlanksAndCutsAtRemarkOrLineEnd) {
   char text[] = "  C:\\BBS\\SYSTEM\\   ; remark\n";
-  server::cut_init_line(text, text);
+  common::cut_init_line(text, text);
   EXPECT_STREQ(text, "  C:\\BBS\\SYSTEM\\   ");
   char hash[] = " #counted\n";
-  server::cut_init_line(hash, hash);
+  common::cut_init_line(hash, hash);
   EXPECT_STREQ(hash, " ");
 }
 
@@ -62,9 +62,9 @@ TEST(ConfigFileName, CutAtFirstDotThenBareName) {
   };
   for (const Row& row : rows) {
     char name[80];
-    ASSERT_EQ(server::make_config_file_name(row.program, name), 1);
+    ASSERT_TRUE(common::make_config_file_name(row.program, name));
     EXPECT_STREQ(name, row.beside);
-    server::strip_directory(name);
+    common::strip_directory(name);
     EXPECT_STREQ(name, row.bare);
   }
 }
@@ -72,7 +72,7 @@ TEST(ConfigFileName, CutAtFirstDotThenBareName) {
 TEST(ConfigFileName, TooLongForTheFieldIsRefused) {
   std::string program = "/" + std::string(75, 'd') + "/brevix";
   char name[80];
-  EXPECT_EQ(server::make_config_file_name(program.c_str(), name), 0);
+  EXPECT_FALSE(common::make_config_file_name(program.c_str(), name));
   EXPECT_STREQ(name, "");
 }
 

@@ -5,23 +5,22 @@
 #include <optional>
 
 #include "common/bbs_callsign.h"
+#include "common/brevix_config_format.h"
 #include "common/dialogue_state_format.h"
 #include "platform/dos_file.h"
 #include "platform/file_sweep.h"
-#include "server/program_config.h"
-#include "server/text_lines.h"
 #include "tools/session/session_log.h"
 
 namespace session {
 
 std::string state_file_prefix(const std::string& brevix_path) {
-  char name[server::CONFIG_PIECE_CHARACTERS];
-  if (server::make_config_file_name(brevix_path.c_str(), name) == 0) return "";
+  char name[common::CONFIG_FILE_NAME_BYTES];
+  if (!common::make_config_file_name(brevix_path.c_str(), name)) return "";
   std::optional<std::string> text = platform::read_whole_file(name, platform::FileMode::read_text);
   if (!text) return "";
-  server::TextLines lines(*text);
-  char value[server::CONFIG_PIECE_CHARACTERS + 1];
-  if (server::read_config_line(lines, value) == 0 || server::read_config_line(lines, value) == 0) return "";
+  common::TextLines lines(*text);
+  char value[common::CONFIG_PIECE_CHARACTERS + 1];
+  if (!common::read_config_line(lines, value) || !common::read_config_line(lines, value)) return "";
   return value;
 }
 

@@ -2,7 +2,7 @@
 // trimming of BREVIX.CFG values and the cut of BBS initialisation lines.
 #pragma once
 
-namespace server {
+namespace common {
 
 // Skips leading characters whose code as a signed byte is at most 20 (control
 // characters, tab among them, and every byte from 128), copies up to the end, a
@@ -14,4 +14,4 @@ void trim_config_line(char* destination, const char* source);
 // and source may be the same text.
 void cut_init_line(char* destination, const char* source);
 
-}  // namespace server
+}  // namespace common

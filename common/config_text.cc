@@ -1,9 +1,9 @@
 // Trimming of configuration values and cutting of BBS initialisation lines.
-#include "server/config_text.h"
+#include "common/config_text.h"
 
 #include <cstddef>
 
-namespace server {
+namespace common {
 
 namespace {
 
@@ -33,4 +33,4 @@ void cut_init_line(char* destination, const char* source) {
   destination[length] = '\0';
 }
 
-}  // namespace server
+}  // namespace common

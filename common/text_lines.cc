@@ -1,9 +1,9 @@
 // Reading lines out of a text held in memory.
-#include "server/text_lines.h"
+#include "common/text_lines.h"
 
 #include <cstring>
 
-namespace server {
+namespace common {
 
 bool TextLines::read_line(char* buffer, std::size_t size) {
   if (next_ >= text_.size() || size < 2) return false;
@@ -17,4 +17,4 @@ bool TextLines::read_line(char* buffer, std::size_t size) {
   return true;
 }
 
-}  // namespace server
+}  // namespace common

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace server {
+namespace common {
 
 class TextLines {
  public:
@@ -20,4 +20,4 @@ class TextLines {
   std::size_t next_ = 0;
 };
 
-}  // namespace server
+}  // namespace common
