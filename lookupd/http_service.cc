@@ -81,7 +81,8 @@ MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, cons
     return MHD_YES;
   }
   if (exchange->too_large) return send_answer(connection, Answer{413, TEXT_TYPE, "request body too large\n"});
-  return send_answer(connection, service.router().answer(Request{method, exchange->target, exchange->body}));
+  return send_answer(connection, service.router().answer(
+                                     Request{method, exchange->target, exchange->body, client_address(connection)}));
 }
 
 }  // namespace

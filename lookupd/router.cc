@@ -72,11 +72,11 @@ Answer Router::answer(const Request& request) {
 
   if (raw_path == "/xml.php") {
     if (malformed) return hamqth_error(400, "Malformed request");
-    return hamqth(*parameters);
+    return hamqth(*parameters, request.client);
   }
   if (raw_path == "/xml/current/" || raw_path == "/xml/current" || raw_path == "/xml/1.34/" || raw_path == "/xml/") {
     if (malformed) return qrz_answer(400, std::nullopt, "", "Malformed request");
-    return qrz(*parameters);
+    return qrz(*parameters, request.client);
   }
   if (raw_path == "/api/v1/search") {
     if (malformed) return api_error(400, "malformed request");
@@ -110,12 +110,12 @@ Answer Router::callook(const std::string& callsign_text, bool json) {
   return shaped(station ? CallookStatus::valid : CallookStatus::invalid, station, 200);
 }
 
-Answer Router::hamqth(const QueryParameters& p) {
+Answer Router::hamqth(const QueryParameters& p, const std::string& client) {
   const std::optional<std::string> user = p.get("u"), password = p.get("p");
   if (user || password) {
     if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
       return hamqth_error(200, "Wrong user name or password");
-    const std::string key = sessions_.issue();
+    const std::string key = sessions_.issue(client, *user);
     if (key.empty()) return hamqth_error(503, "Session cannot be opened");
     return hamqth_session(key);
   }
@@ -130,13 +130,13 @@ Answer Router::hamqth(const QueryParameters& p) {
   return hamqth_search(*station);
 }
 
-Answer Router::qrz(const QueryParameters& p) {
+Answer Router::qrz(const QueryParameters& p, const std::string& client) {
   std::string key;
   const std::optional<std::string> user = p.get("username"), password = p.get("password");
   if (user || password) {
     if (!user || !password || user->empty() || !sessions_.password_accepted(*password))
       return qrz_answer(200, std::nullopt, "", "Username/password incorrect");
-    key = sessions_.issue();
+    key = sessions_.issue(client, *user);
     if (key.empty()) return qrz_answer(503, std::nullopt, "", "Session cannot be opened");
   } else {
     const std::optional<std::string> given = p.get("s");

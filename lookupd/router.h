@@ -15,6 +15,7 @@ struct Request {
   std::string method;  // GET, HEAD, POST
   std::string target;  // the path with its query string, as the request line gives it
   std::string body;    // a POST's form body
+  std::string client;  // the client's address, whose logins push out only its own sessions
 };
 
 class Router {
@@ -26,8 +27,8 @@ class Router {
 
  private:
   Answer callook(const std::string& callsign_text, bool json);
-  Answer hamqth(const QueryParameters& parameters);
-  Answer qrz(const QueryParameters& parameters);
+  Answer hamqth(const QueryParameters& parameters, const std::string& client);
+  Answer qrz(const QueryParameters& parameters, const std::string& client);
   Answer api_call(const std::string& callsign_text);
   Answer api_search(const QueryParameters& parameters);
 

@@ -3,6 +3,11 @@
 // session keys and rate buckets, whose time is given.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lookupd/query_string.h"
 #include "lookupd/rate_limit.h"
 #include "lookupd/session_keys.h"
@@ -81,7 +86,7 @@ namespace {
 TEST(SessionKeys, AreRandomAndExpireAfterTheirLifetime) {
   lookupd::SessionKeys keys(std::chrono::seconds(60), {});
   const auto start = lookupd::SessionKeys::Clock::now();
-  const std::string a = keys.issue(start), b = keys.issue(start);
+  const std::string a = keys.issue("10.0.0.1", "K1ABC", start), b = keys.issue("10.0.0.1", "K1ABC", start);
   ASSERT_EQ(a.size(), 32u);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(a, b);
@@ -93,6 +98,54 @@ TEST(SessionKeys, AreRandomAndExpireAfterTheirLifetime) {
   EXPECT_TRUE(listed.password_accepted("two"));
   EXPECT_FALSE(listed.password_accepted("tw"));
   EXPECT_FALSE(listed.password_accepted(""));
+}
+
+// 12,000 logins in one go, as one runaway program gives them, against the keys of
+// two loggers of this machine and one of another host.
+TEST(SessionKeys, AFloodOfLoginsLogsOutOnlyItsOwnClient) {
+  struct Flood {
+    const char* name;
+    std::function<std::pair<std::string, std::string>(int)> login;  // address and user of login i
+  };
+  const std::vector<Flood> floods = {
+      {"one client of another host",
+       [](int) {
+         return std::pair<std::string, std::string>{"10.0.0.9", "FLOOD"};
+       }},
+      {"a program of this machine",
+       [](int) {
+         return std::pair<std::string, std::string>{"127.0.0.1", "FLOOD"};
+       }},
+      {"one host under ever new names",
+       [](int i) {
+         return std::pair<std::string, std::string>{"10.0.0.9", "U" + std::to_string(i)};
+       }},
+      {"48 hosts under ever new names",
+       [](int i) {
+         return std::pair<std::string, std::string>{"10.1.0." + std::to_string(i % 48), "U" + std::to_string(i)};
+       }},
+  };
+  const auto start = lookupd::SessionKeys::Clock::now();
+  for (const Flood& flood : floods) {
+    lookupd::SessionKeys keys(std::chrono::seconds(3600), {});
+    const std::string logger = keys.issue("127.0.0.1", "K1ABC", start), other = keys.issue("127.0.0.1", "W1AW", start),
+                      remote = keys.issue("10.0.0.2", "K1ABC", start);
+    std::string last;
+    for (int i = 0; i < 12000; ++i) {
+      const auto [address, user] = flood.login(i);
+      last = keys.issue(address, user, start);
+    }
+    for (const std::string& key : {logger, other, remote, last}) EXPECT_TRUE(keys.valid(key, start)) << flood.name;
+  }
+}
+
+TEST(SessionKeys, AClientsOwnOldestKeysGoFirst) {
+  lookupd::SessionKeys keys(std::chrono::seconds(3600), {});
+  const auto start = lookupd::SessionKeys::Clock::now();
+  std::vector<std::string> issued;
+  for (int i = 0; i < 17; ++i) issued.push_back(keys.issue("10.0.0.1", "K1ABC", start));
+  EXPECT_FALSE(keys.valid(issued[0], start));
+  for (int i = 1; i < 17; ++i) EXPECT_TRUE(keys.valid(issued[static_cast<std::size_t>(i)], start)) << i;
 }
 
 TEST(RateLimit, PassesABurstOfTheRateAndRefillsWithTime) {
