@@ -10,7 +10,7 @@ namespace samapi {
 
 namespace {
 
-constexpr const char* USAGE = "usage: samapi update [--stage STAGE] [--release STAMP] DIR l_am_XXX.zip ...\n";
+constexpr const char* USAGE = "usage: samapi update [--stage STAGE] [--release STAMP] [--whole] DIR l_am_XXX.zip ...\n";
 
 int fail(const std::string& message) {
   platform::error_printf("samapi update: %s\n", message.c_str());
@@ -25,6 +25,8 @@ int run_update(const Arguments& args) {
     if ((args[i] == "--stage" || args[i] == "--release") && i + 1 < args.size()) {
       (args[i] == "--stage" ? request.stage : request.release) = args[i + 1];
       ++i;
+    } else if (args[i] == "--whole") {
+      request.whole = true;
     } else if (args[i].starts_with("--")) {
       platform::error_write(USAGE);
       return 2;

@@ -17,6 +17,23 @@
 //       "version_stamp", and the tables' ends "last_record_number" (record_count - 1)
 //       and "last_name_position" (record_count), which releases written before the
 //       ends were kept lack
+//
+// A release that daily files were applied to keeps the weekly's callbook as it was (the
+// same file, linked into each release of the week) and adds callbook-dailies.sqlite, a
+// layer over it holding only what the dailies changed, so that a daily writes its own
+// stations and not the whole callbook. The release answers as a callbook written whole
+// would: the base's records, numbers, positions and groups moved by the layer.
+//   records, names, zips, details, meta   as a callbook's, for the stations new or
+//       changed since the weekly, with their numbers, positions and groups in the whole
+//       release; zips whole; meta adds "base_stamp" and "base_count", the base's
+//       version stamp and record count, which the layer is refused without
+//   masked(base_number INTEGER PRIMARY KEY)   records of the base the release no longer
+//       has as they are (withdrawn, or changed and so in the layer)
+//   number_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL)
+//       from base record base_from on, until the next row, an unmasked base record b
+//       is record b + merged_from - base_from of the release
+//   position_shift, group_shift   the same for the base's name-index positions and
+//       name groups
 #pragma once
 
 #include <cstdint>
@@ -25,6 +42,10 @@ namespace samapi {
 
 constexpr const char* CALLBOOK_DATABASE_NAME = "callbook.sqlite";
 constexpr const char* CALLBOOK_FORMAT = "SAM callbook 1";
+constexpr const char* CALLBOOK_LAYER_NAME = "callbook-dailies.sqlite";
+constexpr const char* CALLBOOK_LAYER_FORMAT = "SAM callbook dailies 1";
+constexpr const char* META_BASE_STAMP = "base_stamp";
+constexpr const char* META_BASE_COUNT = "base_count";
 constexpr const char* META_RECORD_COUNT = "record_count";
 constexpr const char* META_LAST_NUMBER = "last_record_number";
 constexpr const char* META_LAST_POSITION = "last_name_position";
@@ -50,5 +71,16 @@ constexpr const char* CALLBOOK_TABLES_SQL =
 constexpr const char* CALLBOOK_INDEXES_SQL =
     "CREATE UNIQUE INDEX records_by_callsign ON records(callsign);"
     "CREATE INDEX names_by_name ON names(last, first, initial, number);";
+
+// The layer's own tables, beside the callbook's.
+constexpr const char* LAYER_TABLES_SQL =
+    "CREATE TABLE masked(base_number INTEGER PRIMARY KEY);"
+    "CREATE TABLE number_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);"
+    "CREATE TABLE position_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);"
+    "CREATE TABLE group_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);";
+constexpr const char* LAYER_INDEXES_SQL =
+    "CREATE INDEX number_shift_by_base ON number_shift(base_from);"
+    "CREATE INDEX position_shift_by_base ON position_shift(base_from);"
+    "CREATE INDEX group_shift_by_base ON group_shift(base_from);";
 
 }  // namespace samapi

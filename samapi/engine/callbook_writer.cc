@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
-#include "common/version_stamp.h"
-#include "platform/clock.h"
-#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"
-#include "samapi/engine/date_files.h"
+#include "samapi/engine/release_files.h"
 #include "samapi/engine/sqlite_handle.h"
 #include "samapi/engine/station_text.h"
 
@@ -22,39 +18,7 @@ namespace samapi {
 
 namespace {
 
-// The fields of an encoded record that numbering, the name index and the zip table
-// read back.
-using common::CallbookRecord;
-constexpr std::size_t CALLSIGN_AT = common::CALLBOOK_CALLSIGN_OFFSET, CALLSIGN_SIZE = sizeof CallbookRecord::callsign;
-constexpr std::size_t LAST_AT = common::CALLBOOK_LAST_NAME_OFFSET, LAST_SIZE = sizeof CallbookRecord::last_name;
-constexpr std::size_t FIRST_AT = common::CALLBOOK_FIRST_NAME_OFFSET, FIRST_SIZE = sizeof CallbookRecord::first_name;
-constexpr std::size_t INITIAL_AT = common::CALLBOOK_MIDDLE_INITIAL_OFFSET,
-                      INITIAL_SIZE = sizeof CallbookRecord::middle_initial;
-constexpr std::size_t CITY_AT = common::CALLBOOK_CITY_OFFSET, CITY_SIZE = sizeof CallbookRecord::city;
-constexpr std::size_t STATE_AT = common::CALLBOOK_STATE_OFFSET, STATE_SIZE = sizeof CallbookRecord::state;
-constexpr std::size_t ZIP_TEXT_AT = common::CALLBOOK_ZIP_TEXT_OFFSET, ZIP_TEXT_SIZE = common::CALLBOOK_ZIP_TEXT_WIDTH;
-constexpr std::size_t ZIP_INFORMATION_LIMIT = 31;
-
-// The text of a NUL-padded field, without its padding.
-std::string_view field_text(const std::uint8_t* record, std::size_t at, std::size_t size) {
-  const char* text = reinterpret_cast<const char*>(record + at);
-  return std::string_view(text, strnlen(text, size));
-}
-
-bool write_whole_file(const std::string& path, const void* bytes, std::size_t size) {
-  std::unique_ptr<platform::DosFile> file = platform::DosFile::open(path, platform::FileMode::write_binary);
-  if (!file) return false;
-  bool ok = file->write(bytes, size);
-  return file->close() && ok;
-}
-
-bool execute(sqlite3* database, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(database, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = std::string("callbook database: ") + (message ? message : sqlite3_errmsg(database));
-  sqlite3_free(message);
-  return false;
-}
+bool execute(sqlite3* database, const char* sql, std::string& error) { return execute_sql(database, sql, error); }
 
 bool step_done(sqlite3_stmt* statement) {
   const bool ok = sqlite3_step(statement) == SQLITE_DONE;
@@ -76,16 +40,6 @@ constexpr const char* STAGING_SQL =
     " expiry_date INTEGER NOT NULL, birth_day INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TEMP TABLE name_order(name BLOB NOT NULL, number INTEGER NOT NULL);";
 
-// Last, first and initial of an encoded record, each ended by a zero byte. Fields hold
-// no zero byte before their padding, so these keys sort as the padded fields do, last
-// name first, and the sort of the name index holds no padding.
-std::string name_key(const std::uint8_t* record) {
-  std::string key;
-  for (const auto& [at, size] : {std::pair{LAST_AT, LAST_SIZE}, {FIRST_AT, FIRST_SIZE}, {INITIAL_AT, INITIAL_SIZE}})
-    key.append(field_text(record, at, size)).push_back('\0');
-  return key;
-}
-
 constexpr std::size_t POSITION_AT = 4, GROUP_AT = 8;  // the record's name-index position and group
 
 // 4 MiB of pages for the callbook and 2 MiB for the staging tables: every table is
@@ -96,45 +50,6 @@ constexpr std::size_t POSITION_AT = 4, GROUP_AT = 8;  // the record's name-index
 constexpr const char* SETTINGS_SQL =
     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=FILE;"
     "PRAGMA cache_size=-4096; PRAGMA temp.cache_size=-2048; PRAGMA temp.journal_mode=OFF; PRAGMA threads=0;";
-
-constexpr std::size_t DATE_FILE_BUFFER = 1 << 16;
-
-// One of the three date files, written as the records are numbered. The stamp is known
-// only at the end, so the header is written over the zeros it begins with then.
-class DateFileOutput {
- public:
-  explicit DateFileOutput(DateFileEncoder::Kind kind) : encoder_(kind, "") {}
-
-  bool open(const std::string& path) {
-    path_ = path;
-    file_ = platform::DosFile::open(path, platform::FileMode::write_binary);
-    return file_ != nullptr;
-  }
-  bool add(std::uint16_t value) {
-    encoder_.add(value);
-    return encoder_.output().size() < DATE_FILE_BUFFER || flush();
-  }
-  bool close(std::string_view stamp_line) {
-    encoder_.finish();
-    std::uint8_t header[common::DATE_FILE_HEADER_SIZE] = {};
-    common::encode_stamp_header(stamp_line, header);
-    const bool ok = flush() && file_->seek(0) && file_->write(header, sizeof header);
-    return file_->close() && ok;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  bool flush() {
-    std::vector<std::uint8_t>& bytes = encoder_.output();
-    const bool ok = file_->write(bytes.data(), bytes.size());
-    bytes.clear();
-    return ok;
-  }
-
-  DateFileEncoder encoder_;
-  std::string path_;
-  std::unique_ptr<platform::DosFile> file_;
-};
 
 class SqliteCallbookWriter final : public CallbookWriter {
  public:
@@ -149,7 +64,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
     staged.grant = pack_date(station.grant);
     staged.expiry = pack_date(station.expiry);
     staged.birth = static_cast<std::uint16_t>(day_of_year(station.birth));
-    const std::string_view callsign = field_text(staged.record.data(), CALLSIGN_AT, CALLSIGN_SIZE);
+    const std::string_view callsign = record_callsign(staged.record.data());
     if (in_callsign_order_ ? !take_in_order(staged, callsign) : !stage(staged, callsign)) return;
     if ((!in_callsign_order_ || naming_done_) && !add_details(callsign, station)) database_failed();
   }
@@ -164,29 +79,18 @@ class SqliteCallbookWriter final : public CallbookWriter {
   }
 
   void set_zip_information(const std::map<std::string, std::string>& zip_texts) override {
-    zip_information_.clear();
-    for (const auto& [zip, text] : zip_texts) {
-      const ZipFields fields = normalise_zip(zip);
-      if (fields.number == 0 && fields.text != "00000") continue;
-      zip_information_[fields.text] = fit_field(fold_to_ascii_upper(text), ZIP_INFORMATION_LIMIT + 1);
-    }
-    zip_information_given_ = true;
+    files_.set_zip_information(zip_texts);
   }
 
   bool finish(const ReleaseInfo& release, std::string& error) override {
-    std::string stamp_line = release.version_stamp;
-    if (!stamp_line.empty() && stamp_line.back() != '\n') stamp_line += "\r\n";
-    const std::size_t stamp_text_length = stamp_line.find_first_of("\r\n");
-    if (stamp_text_length == 0 || stamp_text_length > common::STAMP_TEXT_LIMIT ||
-        stamp_line.find('\n') != stamp_line.size() - 1) {
-      error = "the version stamp must be one line of 1 to 17 characters";
-      return false;
-    }
+    std::string stamp_line;
+    if (!stamp_line_of(release, stamp_line, error)) return false;
     if (in_callsign_order_ && !naming_done_ && error_.empty())
       error_ = "callbook writer: the stations in callsign order must be given twice";
     if (!error_.empty() || !open_database() ||
-        !(in_callsign_order_ ? write_pending() && all_named() : write_staged()) || !close_dates(stamp_line) ||
-        !write_zips() || !write_meta(release) || !finish_ranks() || !execute(database_.get(), "COMMIT;", error_)) {
+        !(in_callsign_order_ ? write_pending() && all_named() : write_staged()) || !files_.close(stamp_line, error_) ||
+        !files_.write_zips(database_.get(), error_) || !write_meta(release) || !finish_ranks() ||
+        !execute(database_.get(), "COMMIT;", error_)) {
       error = error_;
       return false;
     }
@@ -198,7 +102,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
       error = "cannot finish " + host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
       return false;
     }
-    return write_stamp_and_manifest(host_directory_, stamp_line, release, error);
+    return files_.write_stamp_and_manifest(stamp_line, release, station_count_, error);
   }
 
  private:
@@ -233,20 +137,14 @@ class SqliteCallbookWriter final : public CallbookWriter {
     }
 
     add_ = prepare(raw, "INSERT OR REPLACE INTO station VALUES(?1, ?2, ?3, ?4, ?5)");
-    add_details_ =
-        prepare(raw, "INSERT OR REPLACE INTO details VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    add_details_ = prepare(raw, INSERT_DETAILS_SQL);
     add_record_ = prepare(raw, "INSERT INTO records(number, callsign, record) VALUES(?1, ?2, ?3)");
     add_name_ = prepare(raw, "INSERT INTO name_order VALUES(?1, ?2)");
     if (!add_ || !add_details_ || !add_record_ || !add_name_) {
       error_ = std::string("callbook database: ") + sqlite3_errmsg(raw);
       return false;
     }
-    for (const auto& [output, name] : date_outputs()) {
-      if (!output->open(host_directory_ + "/" + name)) {
-        error_ = "cannot write " + output->path();
-        return false;
-      }
-    }
+    if (!files_.open(host_directory_, error_)) return false;
     database_ = std::move(database);
     return true;
   }
@@ -254,19 +152,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
   // The details go straight to their table: they are looked up by callsign alone, and
   // a station given again replaces its row as it replaces its record.
   bool add_details(std::string_view callsign, const StationEntry& station) {
-    sqlite3_stmt* insert = add_details_.get();
-    const StationDetails& d = station.details;
-    sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(insert, 2, d.usi);
-    const std::string* texts[] = {&d.frn,          &d.applicant_type,    &d.trustee_callsign,
-                                  &d.trustee_name, &d.previous_callsign, &d.previous_class,
-                                  &d.attention,    &d.qualifications};
-    int column = 3;
-    for (const std::string* text : texts)
-      sqlite3_bind_text(insert, column++, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
-    for (const CivilDate& date : {station.grant, station.expiry, d.last_action})
-      sqlite3_bind_int(insert, column++, date.year == 0 ? 0 : date.year * 10000 + date.month * 100 + date.day);
-    return step_done(insert);
+    bind_details(add_details_.get(), callsign, station);
+    return step_done(add_details_.get());
   }
 
   bool database_failed() {
@@ -294,7 +181,7 @@ class SqliteCallbookWriter final : public CallbookWriter {
   // A station in callsign order waits only for the next one, which may replace it.
   bool take_in_order(const Staged& staged, std::string_view callsign) {
     if (has_pending_) {
-      const std::string_view pending = field_text(pending_.record.data(), CALLSIGN_AT, CALLSIGN_SIZE);
+      const std::string_view pending = record_callsign(pending_.record.data());
       if (callsign < pending) {
         error_ = "callbook writer: station " + std::string(callsign) + " came after " + std::string(pending) +
                  ", out of callsign order";
@@ -389,29 +276,12 @@ class SqliteCallbookWriter final : public CallbookWriter {
     common::store_i32(record, static_cast<std::int32_t>(n));
     if (!take_ranks(n, record)) return false;
     sqlite3_bind_int64(add_record_.get(), 1, n);
-    const std::string_view callsign = field_text(record, CALLSIGN_AT, CALLSIGN_SIZE);
+    const std::string_view callsign = record_callsign(record);
     sqlite3_bind_blob(add_record_.get(), 2, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
     sqlite3_bind_blob(add_record_.get(), 3, record, common::CALLBOOK_RECORD_SIZE, SQLITE_STATIC);
     if (!step_done(add_record_.get())) return database_failed();
-    dates_written_ =
-        expiry_.add(staged.expiry) && grant_.add(staged.grant) && birth_.add(staged.birth) && dates_written_;
-    if (!zip_information_given_) count_zip_text(record, zip_counts_);
+    files_.add(record, staged.grant, staged.expiry, staged.birth);
     ++station_count_;
-    return true;
-  }
-
-  std::array<std::pair<DateFileOutput*, const char*>, 3> date_outputs() {
-    return {{{&expiry_, "samdbx.dat"}, {&grant_, "samdbi.dat"}, {&birth_, "samdbb.dat"}}};
-  }
-
-  bool close_dates(const std::string& stamp_line) {
-    for (const auto& [output, name] : date_outputs()) {
-      if (!output->close(stamp_line) || !dates_written_) {
-        error_ = "cannot write " + output->path();
-        return false;
-      }
-    }
-    if (!zip_information_given_) choose_zip_texts(zip_counts_);
     return true;
   }
 
@@ -448,37 +318,6 @@ class SqliteCallbookWriter final : public CallbookWriter {
     return rc == SQLITE_DONE || database_failed();
   }
 
-  static void count_zip_text(const std::uint8_t* record, std::map<std::string, std::map<std::string, int>>& counts) {
-    const std::string_view zip = field_text(record, ZIP_TEXT_AT, ZIP_TEXT_SIZE);
-    const std::string_view city = field_text(record, CITY_AT, CITY_SIZE);
-    if (zip.size() != 5 || city.empty()) return;
-    std::string text(city);
-    const std::string_view state = field_text(record, STATE_AT, STATE_SIZE);
-    if (!state.empty()) text.append(", ").append(state);
-    ++counts[std::string(zip)][fit_field(text, ZIP_INFORMATION_LIMIT + 1)];
-  }
-
-  // The most common "CITY, ST" of each five-digit zip code; ties go to the text that
-  // sorts first, so a release is the same from run to run.
-  void choose_zip_texts(const std::map<std::string, std::map<std::string, int>>& counts) {
-    for (const auto& [zip, texts] : counts) {
-      const auto best = std::max_element(texts.begin(), texts.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
-      zip_information_[zip] = best->first;
-    }
-  }
-
-  bool write_zips() {
-    Statement zips = prepare(database_.get(), "INSERT INTO zips(zip, info) VALUES(?1, ?2)");
-    if (!zips) return database_failed();
-    for (const auto& [zip, info] : zip_information_) {
-      sqlite3_bind_text(zips.get(), 1, zip.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_text(zips.get(), 2, info.c_str(), -1, SQLITE_STATIC);
-      if (!step_done(zips.get())) return database_failed();
-    }
-    return true;
-  }
-
   bool write_meta(const ReleaseInfo& release) {
     Statement meta = prepare(database_.get(), "INSERT INTO meta(key, value) VALUES(?1, ?2)");
     if (!meta) return database_failed();
@@ -498,30 +337,6 @@ class SqliteCallbookWriter final : public CallbookWriter {
     return true;
   }
 
-  bool write_stamp_and_manifest(const std::string& directory, const std::string& stamp_line, const ReleaseInfo& release,
-                                std::string& error) {
-    const std::string count = std::to_string(station_count_);
-    const std::string samdb1 = stamp_line + count + "\r\n";
-    const platform::LocalTime now = platform::local_time_now();
-    char built[32];
-    std::snprintf(built, sizeof built, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
-    common::ReleaseManifest manifest = release.manifest;
-    manifest.version_stamp = stamp_line.substr(0, stamp_line.find_first_of("\r\n"));
-    manifest.records = station_count_;
-    manifest.built = built;
-    const std::string manifest_text = common::encode_release_manifest(manifest);
-    const std::pair<std::string, const std::string*> files[] = {{directory + "/samdb1.dat", &samdb1},
-                                                                {directory + "/manifest.txt", &manifest_text}};
-    for (const auto& [path, text] : files) {
-      if (!write_whole_file(path, text->data(), text->size())) {
-        error = "cannot write " + path;
-        return false;
-      }
-    }
-    return true;
-  }
-
   std::string directory_;
   std::string host_directory_;
   Database database_;
@@ -536,15 +351,9 @@ class SqliteCallbookWriter final : public CallbookWriter {
   std::vector<std::int64_t> group_starts_;  // the first name-index position of each group
   Staged pending_;
   bool has_pending_ = false;
-  DateFileOutput expiry_{DateFileEncoder::Kind::packed_dates};
-  DateFileOutput grant_{DateFileEncoder::Kind::packed_dates};
-  DateFileOutput birth_{DateFileEncoder::Kind::birth_days};
-  bool dates_written_ = true;
-  std::map<std::string, std::map<std::string, int>> zip_counts_;
+  ReleaseFiles files_;
   std::string error_;  // the first failure, reported by finish
   std::int64_t station_count_ = 0;
-  std::map<std::string, std::string> zip_information_;
-  bool zip_information_given_ = false;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,11 @@ class CallbookWriter {
   // given twice in a row keeps the later entry, and a station out of order makes finish
   // fail.
   static std::unique_ptr<CallbookWriter> create_in_callsign_order(const std::string& directory);
+  // A daily's release over the weekly's callbook of the release in base_directory (see
+  // callbook_schema.h): the stations come as for create_in_callsign_order, the whole
+  // release's; the base callbook is linked into directory and only read, and what
+  // differs from it goes to the layer.
+  static std::unique_ptr<CallbookWriter> create_layer(const std::string& directory, const std::string& base_directory);
   virtual ~CallbookWriter() = default;
 
   // Stations may come in any order; a callsign given twice keeps the later entry.
@@ -97,5 +103,14 @@ class CallbookWriter {
   // Sorts, numbers and writes everything; false with a message on failure.
   virtual bool finish(const ReleaseInfo& release, std::string& error) = 0;
 };
+
+// What a layer would be written over: the base callbook of the release in directory and
+// the stations its layer holds now (0 without one). nullopt when the release cannot
+// take a layer: no callbook, or one written before its details and ends were kept.
+struct LayerBase {
+  std::int64_t base_records = 0;
+  std::int64_t layer_records = 0;
+};
+std::optional<LayerBase> layer_base_of(const std::string& directory);
 
 }  // namespace samapi

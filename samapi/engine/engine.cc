@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
@@ -18,6 +19,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/engine/callbook_schema.h"
+#include "samapi/engine/daily_layer.h"
 #include "samapi/engine/direct_path_vfs.h"
 #include "samapi/engine/sqlite_handle.h"
 
@@ -54,14 +56,44 @@ struct Reply {
 };
 
 // A seek of the name index: the first entry, in index order, that meets the condition.
-std::string name_seek(const char* condition) {
-  return std::string("SELECT position, number, last, first FROM names WHERE ") + condition +
-         " ORDER BY last, first, initial LIMIT 1";
+// Over a daily's layer, the base's index is sought without the entries the layer masks,
+// and the layer's own index beside it.
+enum class NameIndex { alone, base_under_layer, layer };
+std::string name_seek(const char* condition, NameIndex index = NameIndex::alone) {
+  const char* from = index == NameIndex::layer ? "layer.names" : "main.names";
+  const char* unmasked =
+      index == NameIndex::base_under_layer ? " AND number NOT IN (SELECT base_number FROM layer.masked)" : "";
+  return std::string("SELECT position, number, last, first, initial FROM ") + from + " WHERE " + condition + unmasked +
+         " ORDER BY last, first, initial, number LIMIT 1";
 }
 
 class SqliteEngine final : public Engine {
+ private:
+  // A run of the lookup server asks only a few kinds of request, so each statement is
+  // prepared at its first use rather than all of them at every start. A statement that
+  // fails to prepare stays null, and SQLite answers a null statement as a failed step.
+  struct LazyStatement {
+    std::string sql;
+    Statement statement;
+  };
+  sqlite3_stmt* use(LazyStatement& lazy) {
+    if (!lazy.statement) lazy.statement = prepare(database_.get(), lazy.sql);
+    return lazy.statement.get();
+  }
+
+  // The three seeks of the name index, each a statement alone or, over a daily's
+  // layer, one on the base and one on the layer.
+  struct NameSeek {
+    LazyStatement alone, base, layer;
+    explicit NameSeek(const char* condition)
+        : alone{name_seek(condition), nullptr},
+          base{name_seek(condition, NameIndex::base_under_layer), nullptr},
+          layer{name_seek(condition, NameIndex::layer), nullptr} {}
+  };
+
  public:
-  static std::unique_ptr<SqliteEngine> open_database(const std::string& path);
+  // layer_path: the daily's layer over the callbook at path, empty for none.
+  static std::unique_ptr<SqliteEngine> open_database(const std::string& path, const std::string& layer_path);
 
   void answer(const std::uint8_t* request, std::size_t request_size, std::uint8_t* reply,
               std::size_t reply_size) override {
@@ -137,8 +169,30 @@ class SqliteEngine final : public Engine {
   }
 
   void find_call(const std::string& callsign, Reply& out) {
+    if (layer_) {
+      out.status_only(STATUS_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
+      const int in_layer = layer_->record_by_callsign(callsign, out.bytes + common::REPLY_DATA_OFFSET);
+      if (in_layer != 0) return finish(in_layer, STATUS_NOT_FOUND, out);
+    }
     bind_bytes(use(by_callsign_), 1, callsign);
-    finish(step_record(use(by_callsign_), STATUS_FOUND, out), STATUS_NOT_FOUND, out);
+    finish(moved_by_layer(step_record(use(by_callsign_), STATUS_FOUND, out), out), STATUS_NOT_FOUND, out);
+  }
+
+  // A record of the base just taken into out, given its place in a daily's release.
+  int moved_by_layer(int stepped, Reply& out) {
+    if (stepped != 1 || !layer_) return stepped;
+    return layer_->patch_base_record(out.bytes + common::REPLY_DATA_OFFSET);
+  }
+
+  // Record number of a daily's release: the layer's, or the base's it comes from.
+  int layered_record(std::int64_t number, std::uint8_t status, Reply& out) {
+    out.status_only(status, common::SAMAPI_RECORD_REPLY_SIZE);
+    const int in_layer = layer_->record_by_number(number, out.bytes + common::REPLY_DATA_OFFSET);
+    if (in_layer != 0) return in_layer;
+    const std::int64_t base = layer_->base_number_of(number);
+    if (base < 0) return -1;
+    sqlite3_bind_int64(use(by_number_), 1, base);
+    return moved_by_layer(step_record(use(by_number_), status, out), out);
   }
 
   // A walk of the callbook asks for every record in turn, so the cursor is left on the
@@ -147,6 +201,7 @@ class SqliteEngine final : public Engine {
   // The first row at or after the number is the record only when the numbers match.
   void get_record(std::int32_t number, Reply& out) {
     if (number < 0 || number >= record_count_) return out.status_only(STATUS_REFUSED, common::SAMAPI_RECORD_REPLY_SIZE);
+    if (layer_) return finish(layered_record(number, STATUS_FOUND, out), STATUS_DATABASE_FAILURE, out);
     sqlite3_stmt* cursor = use(from_number_);
     if (number != cursor_next_) {
       sqlite3_reset(cursor);
@@ -170,8 +225,15 @@ class SqliteEngine final : public Engine {
   }
 
   int entry_at(std::int64_t position, std::uint8_t status, Reply& out) {
+    if (layer_) {
+      out.status_only(status, common::SAMAPI_RECORD_REPLY_SIZE);
+      const int in_layer = layer_->record_at_position(position, out.bytes + common::REPLY_DATA_OFFSET);
+      if (in_layer != 0) return in_layer;
+      position = layer_->base_position_of(position);
+      if (position < 0) return -1;
+    }
     sqlite3_bind_int64(use(by_position_), 1, position);
-    return step_record(use(by_position_), status, out);
+    return moved_by_layer(step_record(use(by_position_), status, out), out);
   }
 
   // An entry of the name index as its covering index gives it, without the record.
@@ -180,6 +242,7 @@ class SqliteEngine final : public Engine {
     std::int64_t number = 0;
     std::string last;
     std::string first;
+    std::string initial;
   };
 
   static IndexEntry seek(sqlite3_stmt* statement) {
@@ -190,6 +253,7 @@ class SqliteEngine final : public Engine {
       entry.number = sqlite3_column_int64(statement, 1);
       entry.last = column_bytes(statement, 2);
       entry.first = column_bytes(statement, 3);
+      entry.initial = column_bytes(statement, 4);
     } else if (stepped != SQLITE_DONE) {
       entry.position = -1;
     }
@@ -202,21 +266,38 @@ class SqliteEngine final : public Engine {
     return bytes ? std::string(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, column)) : "";
   }
 
-  IndexEntry seek_last(const std::string& last) {
-    bind_bytes(use(seek_last_), 1, last);
-    return seek(use(seek_last_));
+  static IndexEntry failed_entry() {
+    IndexEntry entry;
+    entry.position = -1;
+    return entry;
   }
 
+  IndexEntry seek_names(NameSeek& seek_kind, const std::string& last, const std::string* first) {
+    auto run = [&](LazyStatement& lazy) {
+      bind_bytes(use(lazy), 1, last);
+      if (first) bind_bytes(use(lazy), 2, *first);
+      return seek(use(lazy));
+    };
+    if (!layer_) return run(seek_kind.alone);
+    IndexEntry base = run(seek_kind.base);
+    const IndexEntry layered = run(seek_kind.layer);
+    if (base.position < 0 || layered.position < 0) return failed_entry();
+    if (base.position > 0) {
+      base.position = layer_->merged_position(base.position);
+      base.number = layer_->merged_number(base.number);
+      if (base.position < 0 || base.number < 0) return failed_entry();
+    }
+    if (layered.position == 0) return base;
+    if (base.position == 0) return layered;
+    const auto key = [](const IndexEntry& e) { return std::tie(e.last, e.first, e.initial, e.number); };
+    return key(layered) < key(base) ? layered : base;
+  }
+
+  IndexEntry seek_last(const std::string& last) { return seek_names(seek_last_, last, nullptr); }
   IndexEntry seek_full(const std::string& last, const std::string& first) {
-    bind_bytes(use(seek_full_), 1, last);
-    bind_bytes(use(seek_full_), 2, first);
-    return seek(use(seek_full_));
+    return seek_names(seek_full_, last, &first);
   }
-
-  IndexEntry seek_after_last(const std::string& last) {
-    bind_bytes(use(seek_after_last_), 1, last);
-    return seek(use(seek_after_last_));
-  }
+  IndexEntry seek_after_last(const std::string& last) { return seek_names(seek_after_last_, last, nullptr); }
 
   // Answers a name find with the entry chosen: the record it points at, or for no entry
   // the nearest one, the last of the index (an empty index answers status 1 with a
@@ -227,6 +308,7 @@ class SqliteEngine final : public Engine {
       if (record_count_ == 0) return out.status_only(STATUS_NOT_FOUND, common::SAMAPI_RECORD_REPLY_SIZE);
       return finish(entry_at(record_count_, STATUS_NOT_FOUND, out), STATUS_DATABASE_FAILURE, out);
     }
+    if (layer_) return finish(layered_record(entry.number, status, out), STATUS_DATABASE_FAILURE, out);
     sqlite3_bind_int64(use(by_number_), 1, entry.number);
     finish(step_record(use(by_number_), status, out), STATUS_DATABASE_FAILURE, out);
   }
@@ -269,43 +351,35 @@ class SqliteEngine final : public Engine {
   void zip_lookup(const std::string& zip, Reply& out) {
     out.status_only(STATUS_REFUSED, common::SAMAPI_ZIP_REPLY_SIZE);
     if (zip.size() != 5 || zip.find_first_not_of("0123456789") != std::string::npos) return;
-    sqlite3_bind_text(use(by_zip_), 1, zip.c_str(), -1, SQLITE_TRANSIENT);
-    const int stepped = sqlite3_step(use(by_zip_));
+    sqlite3_stmt* by_zip = use(layer_ ? layer_zip_ : by_zip_);
+    sqlite3_bind_text(by_zip, 1, zip.c_str(), -1, SQLITE_TRANSIENT);
+    const int stepped = sqlite3_step(by_zip);
     if (stepped == SQLITE_ROW) {
-      const unsigned char* info = sqlite3_column_text(use(by_zip_), 0);
+      const unsigned char* info = sqlite3_column_text(by_zip, 0);
       out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_FOUND;
       common::store_text(out.bytes + common::REPLY_ZIP_TEXT_OFFSET, info ? reinterpret_cast<const char*>(info) : "",
                          common::SAMAPI_ZIP_REPLY_SIZE - common::REPLY_ZIP_TEXT_OFFSET);
     } else if (stepped != SQLITE_DONE) {
       out.bytes[common::REPLY_STATUS_OFFSET] = STATUS_DATABASE_FAILURE;
     }
-    sqlite3_reset(use(by_zip_));
-  }
-
-  // A run of the lookup server asks only a few kinds of request, so each statement is
-  // prepared at its first use rather than all of them at every start. A statement that
-  // fails to prepare stays null, and SQLite answers a null statement as a failed step.
-  struct LazyStatement {
-    std::string sql;
-    Statement statement;
-  };
-  sqlite3_stmt* use(LazyStatement& lazy) {
-    if (!lazy.statement) lazy.statement = prepare(database_.get(), lazy.sql);
-    return lazy.statement.get();
+    sqlite3_reset(by_zip);
   }
 
   Database database_;
+  std::unique_ptr<DailyLayer> layer_;  // of a daily's release; null for a weekly's
   std::int32_t record_count_ = 0;
   LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number", nullptr};
   std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
-  LazyStatement by_number_{"SELECT record FROM records WHERE number = ?1", nullptr};
-  LazyStatement by_callsign_{"SELECT record FROM records WHERE callsign = ?1", nullptr};
+  LazyStatement by_number_{"SELECT record FROM main.records WHERE number = ?1", nullptr};
+  LazyStatement by_callsign_{"SELECT record FROM main.records WHERE callsign = ?1", nullptr};
   LazyStatement by_position_{
-      "SELECT r.record FROM names AS n JOIN records AS r ON r.number = n.number WHERE n.position = ?1", nullptr};
-  LazyStatement seek_last_{name_seek("last >= ?1"), nullptr};
-  LazyStatement seek_full_{name_seek("(last, first) >= (?1, ?2)"), nullptr};
-  LazyStatement seek_after_last_{name_seek("last > ?1"), nullptr};
-  LazyStatement by_zip_{"SELECT info FROM zips WHERE zip = ?1", nullptr};
+      "SELECT r.record FROM main.names AS n JOIN main.records AS r ON r.number = n.number WHERE n.position = ?1",
+      nullptr};
+  NameSeek seek_last_{"last >= ?1"};
+  NameSeek seek_full_{"(last, first) >= (?1, ?2)"};
+  NameSeek seek_after_last_{"last > ?1"};
+  LazyStatement by_zip_{"SELECT info FROM main.zips WHERE zip = ?1", nullptr};
+  LazyStatement layer_zip_{"SELECT info FROM layer.zips WHERE zip = ?1", nullptr};
 };
 
 // What the engine takes from the meta table, in one query.
@@ -314,6 +388,7 @@ struct ReleaseMeta {
   std::optional<std::int64_t> record_count;
   std::optional<std::int64_t> last_number;
   std::optional<std::int64_t> last_position;
+  std::string version_stamp;
 };
 
 // A decimal integer, optionally negative (an empty callbook's last record number is -1).
@@ -333,7 +408,7 @@ std::optional<std::int64_t> whole_number(const unsigned char* text) {
 std::optional<ReleaseMeta> read_release_meta(sqlite3* database) {
   Statement statement =
       prepare(database, std::string("SELECT key, value FROM meta WHERE key IN ('format', '") + META_RECORD_COUNT +
-                            "', '" + META_LAST_NUMBER + "', '" + META_LAST_POSITION + "')");
+                            "', '" + META_LAST_NUMBER + "', '" + META_LAST_POSITION + "', 'version_stamp')");
   if (!statement) return std::nullopt;
   ReleaseMeta meta;
   int stepped;
@@ -345,12 +420,13 @@ std::optional<ReleaseMeta> read_release_meta(sqlite3* database) {
     if (name == META_RECORD_COUNT) meta.record_count = whole_number(value);
     if (name == META_LAST_NUMBER) meta.last_number = whole_number(value);
     if (name == META_LAST_POSITION) meta.last_position = whole_number(value);
+    if (name == "version_stamp" && value != nullptr) meta.version_stamp = reinterpret_cast<const char*>(value);
   }
   if (stepped != SQLITE_DONE) return std::nullopt;
   return meta;
 }
 
-std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& path) {
+std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& path, const std::string& layer_path) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(read_only_uri(path).c_str(), &raw,
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, direct_path_vfs());
@@ -377,6 +453,11 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open_database(const std::string& pat
 
   auto engine = std::unique_ptr<SqliteEngine>(new SqliteEngine());
   engine->record_count_ = static_cast<std::int32_t>(*count);
+  if (!layer_path.empty()) {
+    engine->layer_ = DailyLayer::attach(raw, layer_path, meta->version_stamp, *count);
+    if (!engine->layer_) return nullptr;
+    engine->record_count_ = static_cast<std::int32_t>(engine->layer_->record_count());
+  }
   engine->database_ = std::move(database);
   return engine;
 }
@@ -391,7 +472,8 @@ std::unique_ptr<Engine> Engine::open(const std::string& sam_directory) {
   if (!platform::file_exists(path)) return nullptr;
   // Through a pinned directory the path names the pinned release's database, which the
   // direct-path file layer opens as named.
-  return SqliteEngine::open_database(path);
+  const std::string layer = *directory + "/" + CALLBOOK_LAYER_NAME;
+  return SqliteEngine::open_database(path, platform::file_exists(layer) ? layer : std::string());
 }
 
 }  // namespace samapi

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "samapi/engine/callbook_writer.h"
 #include "samapi/import/byte_source.h"
 #include "samapi/import/carried_store.h"
 #include "samapi/import/release_build.h"
@@ -23,6 +24,16 @@ bool failed(std::string& reason, const std::string& why) {
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+// The release whose weekly callbook the new release is a layer over; empty for a
+// callbook written whole.
+std::string layer_base(const DailiesRequest& request) {
+  constexpr std::int64_t LAYER_SHARE_LIMIT = 8;
+  if (request.whole) return std::string();
+  const std::optional<LayerBase> base = layer_base_of(request.directory);
+  if (!base || base->layer_records > base->base_records / LAYER_SHARE_LIMIT) return std::string();
+  return request.directory;
+}
 
 }  // namespace
 
@@ -86,7 +97,7 @@ bool apply_dailies(const DailiesRequest& request, std::string& reason) {
   manifest.updated_from = previous_stamp;
   add_row_account(report, release_date, manifest);
   std::string licence_line;
-  if (!build_release(*store, facts, manifest, fresh, licence_line, reason)) return false;
+  if (!build_release(*store, facts, manifest, fresh, licence_line, reason, layer_base(request))) return false;
   platform::console_write(report.summary());
   platform::console_write(licence_line);
   platform::console_printf("Release \"%s\" in %s\n", facts.stamp.c_str(), target.c_str());

@@ -30,11 +30,12 @@ bool FreshRelease::swap_in(std::string& error) {
 }
 
 bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common::ReleaseManifest& manifest,
-                   FreshRelease& fresh, std::string& report_text, std::string& error) {
+                   FreshRelease& fresh, std::string& report_text, std::string& error, const std::string& layer_over) {
   platform::console_write("Writing the callbook\n");
   // The staging tables are read through; their pages make room for the sorts.
   store.release_memory();
-  std::unique_ptr<CallbookWriter> writer = CallbookWriter::create_in_callsign_order(fresh.path());
+  std::unique_ptr<CallbookWriter> writer = layer_over.empty() ? CallbookWriter::create_in_callsign_order(fresh.path())
+                                                              : CallbookWriter::create_layer(fresh.path(), layer_over);
   std::int64_t written = 0, superseded = 0;
   auto give_stations = [&] {
     written = superseded = 0;

@@ -33,8 +33,11 @@ class FreshRelease {
 };
 
 // facts.stamp holds the stamp text (no line end). Prints the licence account line into
-// report_text. False with a message; the target is then untouched.
+// report_text. layer_over: the release whose weekly callbook the new one is written as
+// a layer over, empty for a callbook written whole. False with a message; the target is
+// then untouched.
 bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common::ReleaseManifest& manifest,
-                   FreshRelease& fresh, std::string& report_text, std::string& error);
+                   FreshRelease& fresh, std::string& report_text, std::string& error,
+                   const std::string& layer_over = std::string());
 
 }  // namespace samapi::import

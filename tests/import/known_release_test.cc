@@ -180,7 +180,7 @@ TEST(ImportKnownRelease, BuildsTheSameReleaseAsBefore) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(release_digest(scratch, "ALL", run.output), "9be1fbe07502245b") << account_of(run.output);
 
-  run = run_samapi({"update", "OUT", "l_am_mon.zip", "l_am_tue.zip"}, scratch.path());
+  run = run_samapi({"update", "--whole", "OUT", "l_am_mon.zip", "l_am_tue.zip"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(release_digest(scratch, "OUT", run.output), "ccd4ea052a05de08") << run.output;
 }

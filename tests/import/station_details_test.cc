@@ -75,11 +75,17 @@ TEST(StationDetails, DailyUpdateReplacesTheDetailsOfItsLicences) {
   UlsLicenceRows club = licences()[1];
   club.trustee_call = "W1NEW", club.trustee_name = "ROE, RICHARD", club.last_action = "12/21/2026";
   write_zip(scratch.at("l_am_mon.zip"), uls_files({club}));
-  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path());
+  ASSERT_EQ(run_samapi({"import", "--uls", "uls", "LAYERED"}, scratch.path()).exit_code, 0);
+  test_support::ProgramResult run = run_samapi({"update", "--whole", "OUT", "l_am_mon.zip"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(details_rows(scratch.at("OUT/callbook.sqlite")),
             "K1ABC|101|0001234567|I|||||C/O JANE SMITH||20200115|20300115|20200115\n"
             "N1V|103||I|||KB1XYZ|G|||20200115|20300115|20200115\n"
+            "W1AW|102||B|W1NEW|ROE, RICHARD|||||20210304|20310304|20261221\n");
+  // Over the weekly's callbook, the daily's layer holds the changed station's row alone.
+  run = run_samapi({"update", "LAYERED", "l_am_mon.zip"}, scratch.path());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(details_rows(scratch.at("LAYERED/callbook-dailies.sqlite")),
             "W1AW|102||B|W1NEW|ROE, RICHARD|||||20210304|20310304|20261221\n");
 }
 

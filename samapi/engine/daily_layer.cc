@@ -1,0 +1,160 @@
+// Each shift is one seek in a table of a few rows per changed station: the last run
+// that begins at or before the value gives the distance to add.
+#include "samapi/engine/daily_layer.h"
+
+#include <cstring>
+
+#include "common/callbook_record.h"
+#include "common/le_bytes.h"
+#include "samapi/engine/callbook_schema.h"
+
+namespace samapi {
+
+namespace {
+
+std::string text_column(sqlite3_stmt* row, int column) {
+  const unsigned char* text = sqlite3_column_text(row, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string();
+}
+
+// Base value to the release's (from the base column to the merged one) or back.
+std::string shift_query(const char* table, bool from_base) {
+  const std::string from = from_base ? "base_from" : "merged_from";
+  const std::string sign = from_base ? "merged_from - base_from" : "base_from - merged_from";
+  return "SELECT " + sign + " FROM layer." + table + " WHERE " + from + " <= ?1 ORDER BY " + from + " DESC LIMIT 1";
+}
+
+}  // namespace
+
+std::unique_ptr<DailyLayer> DailyLayer::attach(sqlite3* database, const std::string& path, std::string_view base_stamp,
+                                               std::int64_t base_count) {
+  Statement attach = prepare(database, std::string("ATTACH ?1 AS ") + LAYER_SCHEMA);
+  if (!attach) return nullptr;
+  const std::string uri = read_only_uri(path);
+  sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(attach.get()) != SQLITE_DONE) return nullptr;
+  attach.reset();
+  std::unique_ptr<DailyLayer> layer(new DailyLayer(database));
+  Statement meta = prepare(database, "SELECT key, value FROM layer.meta");
+  if (!meta || single_integer(database, "PRAGMA layer.application_id") != CALLBOOK_APPLICATION_ID) return nullptr;
+  std::string format, stamp, count, records;
+  while (sqlite3_step(meta.get()) == SQLITE_ROW) {
+    const std::string key = text_column(meta.get(), 0);
+    const std::string value = text_column(meta.get(), 1);
+    if (key == "format") format = value;
+    if (key == META_BASE_STAMP) stamp = value;
+    if (key == META_BASE_COUNT) count = value;
+    if (key == META_RECORD_COUNT) records = value;
+  }
+  if (format != CALLBOOK_LAYER_FORMAT || stamp != base_stamp || count != std::to_string(base_count) ||
+      records.empty() || records.find_first_not_of("0123456789") != std::string::npos || records.size() > 10)
+    return nullptr;
+  layer->record_count_ = std::stoll(records);
+  if (layer->record_count_ > INT32_MAX) return nullptr;
+  layer->by_callsign_ = prepare(database, "SELECT record FROM layer.records WHERE callsign = ?1");
+  layer->by_number_ = prepare(database, "SELECT record FROM layer.records WHERE number = ?1");
+  layer->at_position_ = prepare(
+      database, "SELECT r.record FROM layer.names AS n JOIN layer.records AS r ON r.number = n.number WHERE n.position = ?1");
+  layer->is_masked_ = prepare(database, "SELECT 1 FROM layer.masked WHERE base_number = ?1");
+  layer->number_from_base_ = prepare(database, shift_query("number_shift", true));
+  layer->number_to_base_ = prepare(database, shift_query("number_shift", false));
+  layer->position_from_base_ = prepare(database, shift_query("position_shift", true));
+  layer->position_to_base_ = prepare(database, shift_query("position_shift", false));
+  layer->group_from_base_ = prepare(database, shift_query("group_shift", true));
+  for (const Statement* s : {&layer->by_callsign_, &layer->by_number_, &layer->at_position_, &layer->is_masked_,
+                             &layer->number_from_base_, &layer->number_to_base_, &layer->position_from_base_,
+                             &layer->position_to_base_, &layer->group_from_base_}) {
+    if (!*s) return nullptr;
+  }
+  return layer;
+}
+
+int DailyLayer::copy_record(Statement& statement, std::uint8_t* out) {
+  const int stepped = sqlite3_step(statement.get());
+  int result = -1;
+  if (stepped == SQLITE_DONE) {
+    result = 0;
+  } else if (stepped == SQLITE_ROW &&
+             sqlite3_column_bytes(statement.get(), 0) == static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
+    std::memcpy(out, sqlite3_column_blob(statement.get(), 0), common::CALLBOOK_RECORD_SIZE);
+    result = 1;
+  }
+  sqlite3_reset(statement.get());
+  return result;
+}
+
+int DailyLayer::record_by_callsign(std::string_view callsign, std::uint8_t* out) {
+  bind_bytes(by_callsign_.get(), 1, callsign);
+  return copy_record(by_callsign_, out);
+}
+
+int DailyLayer::record_by_number(std::int64_t number, std::uint8_t* out) {
+  sqlite3_bind_int64(by_number_.get(), 1, number);
+  return copy_record(by_number_, out);
+}
+
+int DailyLayer::record_at_position(std::int64_t position, std::uint8_t* out) {
+  sqlite3_bind_int64(at_position_.get(), 1, position);
+  return copy_record(at_position_, out);
+}
+
+// The value moved by the run it falls in; a value before every run (the runs begin at
+// the first record the base and the release share) is not moved. INT64_MIN on failure.
+std::int64_t DailyLayer::shift(Statement& statement, std::int64_t value) {
+  sqlite3_bind_int64(statement.get(), 1, value);
+  const int stepped = sqlite3_step(statement.get());
+  std::int64_t moved = INT64_MIN;
+  if (stepped == SQLITE_ROW) moved = value + sqlite3_column_int64(statement.get(), 0);
+  if (stepped == SQLITE_DONE) moved = value;
+  sqlite3_reset(statement.get());
+  return moved;
+}
+
+std::int64_t DailyLayer::base_number_of(std::int64_t number) {
+  const std::int64_t base = shift(number_to_base_, number);
+  return base == INT64_MIN ? -1 : base;
+}
+
+std::int64_t DailyLayer::base_position_of(std::int64_t position) {
+  const std::int64_t base = shift(position_to_base_, position);
+  return base == INT64_MIN ? -1 : base;
+}
+
+std::int64_t DailyLayer::merged_number(std::int64_t base_number) {
+  const std::int64_t merged = shift(number_from_base_, base_number);
+  return merged == INT64_MIN ? -1 : merged;
+}
+
+std::int64_t DailyLayer::merged_position(std::int64_t base_position) {
+  const std::int64_t merged = shift(position_from_base_, base_position);
+  return merged == INT64_MIN ? -1 : merged;
+}
+
+bool DailyLayer::masked(std::int64_t base_number, bool& is_masked) {
+  sqlite3_bind_int64(is_masked_.get(), 1, base_number);
+  const int stepped = sqlite3_step(is_masked_.get());
+  sqlite3_reset(is_masked_.get());
+  is_masked = stepped == SQLITE_ROW;
+  return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+}
+
+int DailyLayer::patch_base_record(std::uint8_t* record) {
+  const std::int64_t number = common::load_i32(record + common::CALLBOOK_RECORD_NUMBER_OFFSET);
+  bool is_masked = false;
+  if (!masked(number, is_masked)) return -1;
+  if (is_masked) return 0;
+  const std::int64_t values[] = {
+      shift(number_from_base_, number),
+      shift(position_from_base_, common::load_i32(record + common::CALLBOOK_NAME_POSITION_OFFSET)),
+      shift(group_from_base_, common::load_i32(record + common::CALLBOOK_NAME_GROUP_OFFSET))};
+  const std::size_t offsets[] = {common::CALLBOOK_RECORD_NUMBER_OFFSET, common::CALLBOOK_NAME_POSITION_OFFSET,
+                                 common::CALLBOOK_NAME_GROUP_OFFSET};
+  for (int i = 0; i < 3; ++i) {
+    if (values[i] == INT64_MIN) return -1;
+    common::store_i32(record + offsets[i], static_cast<std::int32_t>(values[i]));
+  }
+  return 1;
+}
+
+}  // namespace samapi
