@@ -1,4 +1,5 @@
-// Dates are YYYY-MM-DD here, empty strings where the licence gives none.
+// Dates are YYYY-MM-DD here, empty strings where the licence gives none; a zone or
+// entity number not known is null.
 #include "lookupd/api_format.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,13 @@ nlohmann::ordered_json station_json(const StationView& s) {
   j["previous"] = {{"callsign", s.previous_callsign}, {"class", s.previous_class_letter}};
   j["trustee"] = {{"callsign", s.trustee_callsign}, {"name", s.trustee_name}};
   j["qualifications"] = s.qualifications;
+  const samapi::places::StationPlace& p = s.place;
+  j["location"] = {{"latitude", p.latitude}, {"longitude", p.longitude}, {"grid", p.grid},
+                   {"geoloc", p.geoloc},     {"county", p.county},       {"fips", p.fips}};
+  auto number = [](int n) { return n == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(n); };
+  j["dxcc"] = {{"entity", p.entity},           {"number", number(p.dxcc)},
+               {"cq_zone", number(p.cq_zone)}, {"itu_zone", number(p.itu_zone)},
+               {"continent", p.continent},     {"utc_offset", p.utc_offset}};
   return j;
 }
 

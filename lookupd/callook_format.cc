@@ -32,7 +32,7 @@ Answer callook_json(CallookStatus status, const std::optional<StationView>& stat
     j["trustee"] = {{"callsign", s.trustee_callsign}, {"name", s.trustee_name}};
     j["name"] = s.name;
     j["address"] = {{"line1", s.street}, {"line2", s.city_line}, {"attn", s.attention}};
-    j["location"] = {{"latitude", ""}, {"longitude", ""}, {"gridsquare", ""}};
+    j["location"] = {{"latitude", s.place.latitude}, {"longitude", s.place.longitude}, {"gridsquare", s.place.grid}};
     j["otherInfo"] = {{"grantDate", us_date(s.grant)},
                       {"expiryDate", us_date(s.expiry)},
                       {"lastActionDate", us_date(s.last_action)},
@@ -59,9 +59,8 @@ Answer callook_xml(CallookStatus status, const std::optional<StationView>& stati
     add_elements(root, {{"name", s.name}});
     add_elements(root->InsertNewChildElement("address"),
                  {{"line1", s.street}, {"line2", s.city_line}, {"attn", s.attention}});
-    const std::string none;
     add_elements(root->InsertNewChildElement("location"),
-                 {{"latitude", none}, {"longitude", none}, {"gridsquare", none}});
+                 {{"latitude", s.place.latitude}, {"longitude", s.place.longitude}, {"gridsquare", s.place.grid}});
     const std::string grant = us_date(s.grant), expiry = us_date(s.expiry), last = us_date(s.last_action);
     add_elements(root->InsertNewChildElement("otherinfo"), {{"grantdate", grant},
                                                             {"expirydate", expiry},

@@ -11,6 +11,7 @@ std::string station_lines(const StationView& s) {
   if (!s.name.empty()) lines += s.name + "\r\n";
   if (!s.street.empty()) lines += s.street + "\r\n";
   if (!s.city_line.empty()) lines += s.city_line + "\r\n";
+  if (!s.place.grid.empty()) lines += "Grid " + s.place.grid + "\r\n";
   if (s.grant.year != 0) lines += "Granted " + us_date(s.grant);
   if (s.expiry.year != 0) lines += std::string(s.grant.year != 0 ? ", expires " : "Expires ") + us_date(s.expiry);
   if (s.grant.year != 0 || s.expiry.year != 0) lines += "\r\n";

@@ -82,9 +82,9 @@ std::string line_answer(ReleaseHolder& releases, const std::string& line) {
   const std::string callsign = requested_callsign(word);
   if (callsign.empty()) return "Not a callsign\r\n";
   std::string answer;
-  if (!releases.with_release([&](samapi::StationBook& book) {
+  if (!releases.with_release([&](samapi::StationBook& book, const samapi::places::PlaceTables& places) {
         std::optional<samapi::BookStation> station = book.find(callsign);
-        answer = station ? station_lines(view_of(*station)) : callsign + " is not in the callbook\r\n";
+        answer = station ? station_lines(view_of(*station, places)) : callsign + " is not in the callbook\r\n";
       }))
     return "The callbook is being updated, try again\r\n";
   return answer;

@@ -105,6 +105,7 @@ struct ReleaseHolder::Release {
   std::string directory;
   platform::DirectoryIdentity identity;
   std::string stamp;
+  std::shared_ptr<const samapi::places::PlaceTables> places;
   const std::size_t size;
   std::unique_ptr<Slot[]> slots;
   std::atomic<int> waiting{0};  // answers waiting for a slot
@@ -136,6 +137,7 @@ std::shared_ptr<ReleaseHolder::Release> ReleaseHolder::open_release(const std::s
     opened = release->slots[i].book != nullptr;
     if (opened) release->stamp = release->slots[i].book->stamp();
   }
+  if (opened) release->places = samapi::places::PlaceTables::of_release(directory);
   platform::release_pinned_directory();
   return opened ? release : nullptr;
 }
@@ -158,7 +160,8 @@ void ReleaseHolder::take_up_changes() {
   else status_ = "the callbook in " + *directory + " cannot be opened";
 }
 
-bool ReleaseHolder::with_release(const std::function<void(samapi::StationBook&)>& answer) {
+bool ReleaseHolder::with_release(
+    const std::function<void(samapi::StationBook&, const samapi::places::PlaceTables&)>& answer) {
   const std::shared_ptr<Release> release = release_.load(std::memory_order_acquire);
   if (!release) return false;
   struct Borrowed {
@@ -166,7 +169,7 @@ bool ReleaseHolder::with_release(const std::function<void(samapi::StationBook&)>
     Release::Slot& slot;
     ~Borrowed() { release.give_back(slot); }
   } borrowed{*release, release->take()};
-  answer(*borrowed.slot.book);
+  answer(*borrowed.slot.book, *release->places);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "samapi/engine/station_book.h"
+#include "samapi/places/place_tables.h"
 
 namespace lookupd {
 
@@ -41,8 +42,9 @@ class ReleaseHolder {
 
   // Runs answer on a connection of the release in place; false, without running it,
   // while no release can be opened. Answers run side by side, each on a connection of
-  // its own, returned however the answer ends.
-  bool with_release(const std::function<void(samapi::StationBook&)>& answer);
+  // its own, returned however the answer ends. The release's place tables come with it,
+  // for the answers that say where a station is.
+  bool with_release(const std::function<void(samapi::StationBook&, const samapi::places::PlaceTables&)>& answer);
 
   // Looks once for a new registration or a release swapped in and takes it up, as the
   // watcher does on each notification. The release is locked only while it is opened:

@@ -24,9 +24,9 @@ constexpr std::size_t DEFAULT_PAGE = 50;
 // false when no release can be read.
 bool look_up(ReleaseHolder& releases, const std::string& callsign, std::optional<StationView>& station,
              std::string* stamp = nullptr) {
-  return releases.with_release([&](samapi::StationBook& book) {
+  return releases.with_release([&](samapi::StationBook& book, const samapi::places::PlaceTables& places) {
     std::optional<samapi::BookStation> found = book.find(callsign);
-    if (found) station = view_of(*found);
+    if (found) station = view_of(*found, places);
     if (stamp != nullptr) *stamp = book.stamp();
   });
 }
@@ -178,14 +178,15 @@ Answer Router::api_search(const QueryParameters& p) {
     return api_error(400, "give call (or last) with at least its first two characters before any * or ?");
   std::optional<samapi::SearchResult> result;
   std::string stamp;
-  if (!releases_.with_release([&](samapi::StationBook& book) {
+  std::vector<StationView> views;
+  if (!releases_.with_release([&](samapi::StationBook& book, const samapi::places::PlaceTables& places) {
         result = book.search(query);
         stamp = book.stamp();
+        if (result)
+          for (const samapi::BookStation& station : result->stations) views.push_back(view_of(station, places));
       }))
     return api_error(503, "no release of the callbook can be read");
   if (!result) return api_error(500, "the callbook failed");
-  std::vector<StationView> views;
-  for (const samapi::BookStation& station : result->stations) views.push_back(view_of(station));
   return lookupd::api_search(views, result->more, *offset, stamp);
 }
 

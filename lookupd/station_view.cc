@@ -61,7 +61,7 @@ std::string joined(std::initializer_list<const std::string*> parts) {
 
 }  // namespace
 
-StationView view_of(const samapi::BookStation& station) {
+StationView view_of(const samapi::BookStation& station, const samapi::places::PlaceTables& places) {
   const common::CallbookRecord& r = station.record;
   const samapi::StationDetails& d = station.details;
   StationView v;
@@ -102,6 +102,7 @@ StationView view_of(const samapi::BookStation& station) {
   v.grant = station.grant;
   v.expiry = station.expiry;
   v.last_action = d.last_action;
+  v.place = places.place_of({v.canadian, v.callsign, v.state, v.zip, v.city});
   return v;
 }
 

@@ -1,11 +1,12 @@
 // A station of the callbook as every answer format shows it: texts trimmed, names
 // joined, class letters turned into the words loggers expect, dates in both orders,
-// and which country's licence it is.
+// which country's licence it is, and where the station is.
 #pragma once
 
 #include <string>
 
 #include "samapi/engine/station_book.h"
+#include "samapi/places/place_tables.h"
 
 namespace lookupd {
 
@@ -31,9 +32,10 @@ struct StationView {
   std::string trustee_callsign, trustee_name;
   std::string qualifications;
   samapi::CivilDate grant, expiry, last_action;
+  samapi::places::StationPlace place;  // position, county, DXCC entity and zones
 };
 
-StationView view_of(const samapi::BookStation& station);
+StationView view_of(const samapi::BookStation& station, const samapi::places::PlaceTables& places);
 
 // MM/DD/YYYY and YYYY-MM-DD; empty for no date.
 std::string us_date(const samapi::CivilDate& date);

@@ -23,6 +23,8 @@ void add_filled_elements(tinyxml2::XMLElement* parent,
     if (!text.empty()) parent->InsertNewChildElement(name)->SetText(text.c_str());
 }
 
+std::string number_text(int number) { return number == 0 ? "" : std::to_string(number); }
+
 std::string xml_text(tinyxml2::XMLDocument& document, bool flat) {
   if (flat) {
     FlatPrinter printer;

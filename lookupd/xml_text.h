@@ -20,6 +20,9 @@ void add_elements(tinyxml2::XMLElement* parent,
 void add_filled_elements(tinyxml2::XMLElement* parent,
                          std::initializer_list<std::pair<const char*, const std::string&>> elements);
 
+// A zone or entity number as an element's text; empty for 0, which none of them is.
+std::string number_text(int number);
+
 // The document with its declaration; flat: one element a line, no indentation.
 std::string xml_text(tinyxml2::XMLDocument& document, bool flat);
 

@@ -3,13 +3,15 @@
 // stands for it (the rest are counted as superseded) and a Canadian station of the same
 // callsign comes after it and replaces it, so the writer numbers them as they come. They
 // are read twice, for the name index and then for the records, which costs a second
-// read of the store but spares writing every record twice.
+// read of the store but spares writing every record twice. The place tables go into a
+// file of their own beside the callbook, which they leave as it was.
 #include "samapi/import/release_build.h"
 
 #include "common/version_stamp.h"
 #include "platform/console.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/import/stamp_text.h"
+#include "samapi/places/place_file.h"
 #include "samapi/release/release_directory.h"
 
 namespace samapi::import {
@@ -64,7 +66,8 @@ bool build_release(LicenceStore& store, const ReleaseFacts& facts, const common:
   release.manifest.uls_licences_written = written;
   release.manifest.canadian_stations = store.canadian_count();
   const std::int64_t incomplete = store.incomplete();
-  const bool finished = writer->finish(release, error) && store.finish(facts, error);
+  const bool finished =
+      writer->finish(release, error) && store.finish(facts, error) && places::write_place_file(fresh.path(), error);
   writer.reset();
   if (!finished || !fresh.swap_in(error)) return false;
   auto kept = written + superseded + incomplete;

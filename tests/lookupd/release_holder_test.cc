@@ -39,7 +39,8 @@ bool answers_in_time(
     lookupd::ReleaseHolder& releases, const std::function<void()>& answer_all = [] {}) {
   auto answered = std::async(std::launch::async, [&] {
     answer_all();
-    return releases.with_release([](samapi::StationBook& book) { EXPECT_TRUE(book.find("K1AAA")); });
+    return releases.with_release(
+        [](samapi::StationBook& book, const samapi::places::PlaceTables&) { EXPECT_TRUE(book.find("K1AAA")); });
   });
   if (answered.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
     std::fprintf(stderr, "an answer waits for a connection that was never given back\n");
@@ -52,7 +53,9 @@ TEST_F(ReleaseHolderTest, AnAnswerThatThrowsGivesItsConnectionBack) {
   lookupd::ReleaseHolder releases(lookupd::DAEMON_CONNECTIONS);
   EXPECT_TRUE(answers_in_time(releases, [&] {
     for (int i = 0; i < 3 * lookupd::DAEMON_CONNECTIONS; ++i) {
-      EXPECT_THROW(releases.with_release([](samapi::StationBook&) { throw std::runtime_error("answer failed"); }),
+      EXPECT_THROW(releases.with_release([](samapi::StationBook&, const samapi::places::PlaceTables&) {
+        throw std::runtime_error("answer failed");
+      }),
                    std::runtime_error);
     }
   }));
@@ -65,7 +68,7 @@ TEST_F(ReleaseHolderTest, MoreThreadsThanConnectionsEachGetOneInTurn) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 200; ++i) {
-        releases.with_release([&](samapi::StationBook& book) {
+        releases.with_release([&](samapi::StationBook& book, const samapi::places::PlaceTables&) {
           const int now = ++inside;
           for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
           }

@@ -199,7 +199,7 @@ std::vector<std::string> ReliabilityTree::stray_files() const {
       }
       bool known = relative.rfind("bbs/STATE/", 0) == 0 || relative == "bbs/MSG/EN.TXT" || relative == "pg/brevix" ||
                    relative == "pg/BREVIX.CFG" || relative == "bbs/SAM/manifest.txt" ||
-                   relative == "bbs/SAM/licences.db";
+                   relative == "bbs/SAM/licences.db" || relative == "bbs/SAM/places.txt";
       for (const char* name : READ_FILES) known = known || relative == name;
       if (!known) stray.push_back(relative);
     }
