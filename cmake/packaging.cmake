@@ -76,13 +76,15 @@ if(TARGET brevix-session)
 endif()
 
 # --- brevix-lookupd, the callbook for loggers, DX clusters and node software: the
-# program, its settings (a conffile), its service and the socket units of its line
-# service (bound to 127.0.0.1, not enabled until the sysop says so), and the inetd line.
+# program, its settings (a conffile), its socket and service units and those of its
+# line service (bound to 127.0.0.1, not enabled until the sysop says so), and the inetd
+# line. Its init script comes from debian/ (dh_installinit).
 if(TARGET brevix-lookupd)
   set(LOOKUPD_ETC ${PROJECT_SOURCE_DIR}/lookupd/etc)
   install(TARGETS brevix-lookupd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${LOOKUPD_ETC}/lookupd.conf DESTINATION /etc/${SUITE_PACKAGE})
-  install(FILES ${LOOKUPD_ETC}/brevix-lookupd.service ${LOOKUPD_ETC}/brevix-lookupd-line.socket
+  install(FILES ${LOOKUPD_ETC}/brevix-lookupd.socket ${LOOKUPD_ETC}/brevix-lookupd.service
+                ${LOOKUPD_ETC}/brevix-lookupd-line.socket
                 ${LOOKUPD_ETC}/brevix-lookupd-line@.service DESTINATION ${SUITE_SYSTEMD_UNIT_DIR})
   install(FILES ${LOOKUPD_ETC}/brevix-lookupd.inetd DESTINATION ${CMAKE_INSTALL_DATADIR}/${SUITE_PACKAGE}/lookupd)
 endif()

@@ -5,6 +5,8 @@
 // library; a body beyond MAX_REQUEST_BYTES is answered 413 here.
 #include "lookupd/http_service.h"
 
+#include "lookupd/listen_sockets.h"
+
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
@@ -87,37 +89,26 @@ MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, cons
 
 }  // namespace
 
-bool HttpService::start(std::string& error) {
+bool HttpService::start(const std::vector<int>& listeners, std::string& error) {
   const unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  for (const ListenAddress& listen : settings_.listen) {
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    const sockaddr* address = nullptr;
+  for (const int listener : listeners) {
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
     unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
-    if (inet_pton(AF_INET, listen.host.c_str(), &v4.sin_addr) == 1) {
-      v4.sin_family = AF_INET;
-      v4.sin_port = htons(static_cast<std::uint16_t>(listen.port));
-      address = reinterpret_cast<const sockaddr*>(&v4);
-    } else {
-      inet_pton(AF_INET6, listen.host.c_str(), &v6.sin6_addr);
-      v6.sin6_family = AF_INET6;
-      v6.sin6_port = htons(static_cast<std::uint16_t>(listen.port));
-      address = reinterpret_cast<const sockaddr*>(&v6);
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &size) == 0 && bound.ss_family == AF_INET6)
       flags |= MHD_USE_IPv6;
-    }
     // The request line and headers share the connection's memory with the library's own
     // needs; the room beyond MAX_REQUEST_BYTES is what it keeps for those.
     const size_t memory = static_cast<size_t>(settings_.max_request_bytes) + 8192;
     MHD_Daemon* daemon = MHD_start_daemon(
-        flags, static_cast<std::uint16_t>(listen.port), nullptr, nullptr, &handle, this, MHD_OPTION_SOCK_ADDR, address,
-        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT,
-        static_cast<unsigned int>(settings_.max_connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        static_cast<unsigned int>(settings_.max_connections_per_address), MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned int>(settings_.request_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,
-        MHD_OPTION_URI_LOG_CALLBACK, &log_uri, nullptr, MHD_OPTION_NOTIFY_COMPLETED, &completed, nullptr,
-        MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &handle, this, MHD_OPTION_LISTEN_SOCKET, listener, MHD_OPTION_THREAD_POOL_SIZE,
+        threads, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.max_connections),
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.max_connections_per_address),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(settings_.request_seconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory, MHD_OPTION_URI_LOG_CALLBACK, &log_uri, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &completed, nullptr, MHD_OPTION_END);
     if (daemon == nullptr) {
-      error = "cannot listen on " + listen.host + ":" + std::to_string(listen.port) + ": " + std::strerror(errno);
+      error = "cannot answer on " + socket_address_text(listener) + ": " + std::strerror(errno);
       return false;
     }
     daemons_.push_back(daemon);

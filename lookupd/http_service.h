@@ -1,5 +1,5 @@
-// The HTTP side of brevix-lookupd, through libmicrohttpd: one listener for each LISTEN
-// address, with the connection, size, time and rate limits of the settings.
+// The HTTP side of brevix-lookupd, through libmicrohttpd: one listener for each socket, with the connection, size, time
+// and rate limits of the settings.
 #pragma once
 
 #include <string>
@@ -21,8 +21,9 @@ class HttpService {
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
 
-  // Listens on every address; false with a message when one cannot be bound.
-  bool start(std::string& error);
+  // Starts answering on the listening sockets (bound by the caller or handed by
+  // systemd), which it then owns; false with a message when it cannot start.
+  bool start(const std::vector<int>& listeners, std::string& error);
 
   // For the request handlers.
   Router& router() { return router_; }

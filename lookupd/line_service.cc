@@ -114,32 +114,8 @@ int serve_one_connection(int in, int out, ReleaseHolder& releases, int seconds) 
   return 0;
 }
 
-bool LineService::start(std::string& error) {
-  for (const ListenAddress& wanted : settings_.line_listen) {
-    sockaddr_storage storage{};
-    socklen_t size = 0;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
-    if (inet_pton(AF_INET, wanted.host.c_str(), &v4->sin_addr) == 1) {
-      v4->sin_family = AF_INET;
-      v4->sin_port = htons(static_cast<std::uint16_t>(wanted.port));
-      size = sizeof *v4;
-    } else {
-      inet_pton(AF_INET6, wanted.host.c_str(), &v6->sin6_addr);
-      v6->sin6_family = AF_INET6;
-      v6->sin6_port = htons(static_cast<std::uint16_t>(wanted.port));
-      size = sizeof *v6;
-    }
-    const int fd = socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&storage), size) != 0 || listen(fd, 64) != 0) {
-      error = "cannot listen on " + wanted.host + ":" + std::to_string(wanted.port) + ": " + std::strerror(errno);
-      if (fd >= 0) close(fd);
-      return false;
-    }
-    listeners_.push_back(fd);
-  }
+bool LineService::start(std::vector<int> listeners, std::string& error) {
+  listeners_ = std::move(listeners);
   if (listeners_.empty()) return true;
   if (pipe2(wake_, O_CLOEXEC) != 0) {
     error = std::string("cannot start the line service: ") + std::strerror(errno);

@@ -30,9 +30,9 @@ class LineService {
   LineService(const LineService&) = delete;
   LineService& operator=(const LineService&) = delete;
 
-  // Binds every LINE_LISTEN address and starts answering; false with a message when
-  // one cannot be bound.
-  bool start(std::string& error);
+  // Starts answering on the listening sockets (LINE_LISTEN's, bound by the caller),
+  // which it then owns; false with a message when it cannot start.
+  bool start(std::vector<int> listeners, std::string& error);
 
  private:
   void run();

@@ -3,15 +3,20 @@
 // the protocols they already speak. It runs in the foreground, as a systemd service
 // does, until SIGTERM or SIGINT; with --line it answers the one line-service
 // connection that inetd or a systemd socket hands it on standard input and output.
+// Started as root it binds its ports and then runs as _brevix; under systemd its socket
+// unit hands it the HTTP sockets.
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "lookupd/account_switch.h"
 #include "lookupd/http_service.h"
 #include "lookupd/line_service.h"
+#include "lookupd/listen_sockets.h"
 #include "lookupd/lookupd_settings.h"
 #include "lookupd/release_holder.h"
 #include "lookupd/router.h"
@@ -75,9 +80,24 @@ int run(int argc, char** argv) {
                            options.settings_path.c_str());
   for (const auto& [name, value] : settings.exported) setenv(name.c_str(), value.c_str(), 1);
 
-  // One connection answers one line; the daemon answers side by side and follows swaps.
-  lookupd::ReleaseHolder releases(options.line ? 1 : lookupd::DAEMON_CONNECTIONS);
-  if (options.line) return lookupd::serve_one_connection(0, 1, releases, settings.request_seconds);
+  std::string error;
+  if (options.line) {
+    if (!lookupd::give_up_root(lookupd::DAEMON_ACCOUNT, error)) {
+      platform::error_printf("brevix-lookupd: %s\n", error.c_str());
+      return EXIT_FAILED;
+    }
+    lookupd::ReleaseHolder releases(1);  // one connection answers one line
+    return lookupd::serve_one_connection(0, 1, releases, settings.request_seconds);
+  }
+
+  lookupd::ListenSockets sockets;
+  std::vector<std::string> warnings;
+  if (!lookupd::open_listen_sockets(settings, sockets, warnings, error) ||
+      !lookupd::give_up_root(lookupd::DAEMON_ACCOUNT, error)) {
+    platform::error_printf("brevix-lookupd: %s\n", error.c_str());
+    return EXIT_FAILED;
+  }
+  for (const std::string& warning : warnings) platform::error_printf("brevix-lookupd: %s\n", warning.c_str());
 
   // The signals are taken by sigwait below, not by the service threads.
   sigset_t stop;
@@ -86,16 +106,21 @@ int run(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+  // The daemon answers side by side and follows swaps.
+  lookupd::ReleaseHolder releases(lookupd::DAEMON_CONNECTIONS);
   lookupd::SessionKeys sessions(std::chrono::seconds(settings.session_seconds), settings.passwords);
   lookupd::RateLimit rate(settings.answers_per_second, settings.limit_loopback);
   lookupd::Router router(releases, sessions, settings.search_limit);
   lookupd::HttpService http(router, rate, settings);
   lookupd::LineService line(releases, rate, settings);
-  std::string error;
-  if (!http.start(error) || !line.start(error)) {
+  std::string served;
+  for (const int fd : sockets.http) served += " " + lookupd::socket_address_text(fd);
+  if (!http.start(sockets.http, error) || !line.start(std::move(sockets.line), error)) {
     platform::error_printf("brevix-lookupd: %s\n", error.c_str());
     return EXIT_FAILED;
   }
+  platform::error_printf("brevix-lookupd: HTTP on%s%s\n", served.empty() ? " nothing" : served.c_str(),
+                         sockets.handed ? " (handed by systemd)" : "");
   platform::error_printf("brevix-lookupd: answering from %s\n", releases.describe().c_str());
   releases.follow_changes();
   int signal_number = 0;

@@ -21,6 +21,15 @@ for tool in curl jq xmllint python3; do
   command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+# Started as root, the daemon runs as _brevix, as it does from the package: that account
+# reads the fixture callbook, and where the package never made it the test does as the
+# package's postinst would.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  getent passwd _brevix > /dev/null || adduser --system --group --quiet --home /var/lib/brevix/session \
+    --no-create-home --gecos "brevix-session, callbook service for packet nodes" _brevix
+fi
+
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }

@@ -309,6 +309,23 @@ if [ "$inetd" = yes ]; then
   check "an aborted removal leaves the inetd line on" grep -qP "^127.0.0.1:63010\t" /etc/inetd.conf
 fi
 
+# --- the lookup daemon without systemd: its init script starts it as root and it runs
+# as _brevix, and stops it; a daemon started by hand is stopped by the removal below.
+lookupd_uid() { sed -n 's/^Uid:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$(cat /run/brevix-lookupd.pid)/status"; }
+lookupd_answers() { nc -z -w 2 127.0.0.1 "$1"; }
+if [ ! -d /run/systemd/system ]; then
+  /etc/init.d/brevix-lookupd start >"$S/lookupd-init.log" 2>&1
+  for _ in $(seq 50); do lookupd_answers 8073 && break; sleep 0.1; done
+  check "the init script starts brevix-lookupd on 127.0.0.1:8073" lookupd_answers 8073
+  check "brevix-lookupd started as root runs as _brevix" test "$(lookupd_uid)" = "$(id -u _brevix)"
+  /etc/init.d/brevix-lookupd stop >>"$S/lookupd-init.log" 2>&1
+  check "the init script stops brevix-lookupd" sh -c '! nc -z -w 2 127.0.0.1 8073'
+fi
+printf 'LISTEN=127.0.0.1:18073\nLINE_LISTEN=\n' >"$S/hand-lookupd.conf"
+/usr/bin/brevix-lookupd --config "$S/hand-lookupd.conf" 2>"$S/hand-lookupd.log" &
+for _ in $(seq 50); do lookupd_answers 18073 && break; sleep 0.1; done
+check "a brevix-lookupd started by hand answers" lookupd_answers 18073
+
 # --- removal keeps the data and the sysop's edits, and leaves no link behind
 cron_command=$(sed -n 's/^[0-9][^a-z]*root  *//p' /etc/cron.d/brevix)
 echo "; the sysop's own note" >>/etc/brevix/BREVIX.CFG
@@ -317,6 +334,7 @@ sums >"$S/kept.sums"
 ls /var/lib/brevix/state >"$S/states"
 dpkg -r brevix >"$S/remove.log" 2>&1 || { cat "$S/remove.log"; fail "dpkg -r brevix"; }
 check "removal takes the PG link away" test ! -L "$pg/brevix"
+check "removal stops the brevix-lookupd started by hand" sh -c '! nc -z -w 2 127.0.0.1 18073'
 check "no link dangles in the pg directory" test -z "$(find "$pg" -xtype l)"
 check "removal keeps the callbook, the registry and the edited configuration" sha256sum --quiet -c "$S/kept.sums"
 check "removal keeps the users' dialogue states" test "$(ls /var/lib/brevix/state)" = "$(cat "$S/states")"
