@@ -4,9 +4,10 @@
 # serves the addresses it may bind and names the one it may not; under socket
 # activation (systemd-socket-activate hands the socket as systemd does) it answers on
 # the socket handed to it and binds only what else LISTEN names; sockets meant for
-# another process (LISTEN_PID) are left alone. Usage: lookupd_listening.sh BIN_DIR.
+# another process (LISTEN_PID) are left alone; the socket drop-ins docs/loggers.md
+# gives are taken by systemd and answer. Usage: lookupd_listening.sh BIN_DIR.
 set -eu
-bin=$1
+bin=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lookupd_support.sh"
 
@@ -96,4 +97,34 @@ CONF
 answers "http://127.0.0.1:$own" foreign
 [ "$(curl -s --max-time 1 -o /dev/null -w '%{http_code}' "http://127.0.0.1:$foreign/W1AW/json")" = 000 ] ||
   fail "foreign: the daemon answered on a socket meant for another process"
-echo "PASS: port 80 as root then _brevix; nobody's refusal named; socket activation; LISTEN_PID honoured"
+# The socket drop-ins of docs/loggers.md as written, the addresses made this run's own:
+# systemd-analyze verify takes each without a word, and the daemon answers on every
+# address of the socket and its drop-in. (IPAddressAllow is systemd's to enforce.)
+python3 - "$here/../../docs/loggers.md" "$work" << 'PY'
+import re, sys
+for i, block in enumerate(re.findall(r"```ini\n(.*?)```", open(sys.argv[1]).read(), re.S)):
+    open("%s/dropin%d.conf" % (sys.argv[2], i), "w").write(block)
+PY
+ls "$work"/dropin*.conf > /dev/null 2>&1 || fail "docs/loggers.md has no socket drop-in"
+for dropin in "$work"/dropin*.conf; do
+  name=$(basename "$dropin" .conf)
+  lan=$(free_port)
+  units="$work/$name.units"
+  mkdir -p "$units/brevix-lookupd.socket.d"
+  sed "s|/usr/bin/brevix-lookupd|$bin/brevix-lookupd|" "$here/../../lookupd/etc/brevix-lookupd.service" > "$units/brevix-lookupd.service"
+  sed "s/127\.0\.0\.1:8073/127.0.0.1:$(free_port)/" "$here/../../lookupd/etc/brevix-lookupd.socket" > "$units/brevix-lookupd.socket"
+  sed -e "s/127\.0\.[01]\.[0-9]*:80\b/$low:80/" -e "s/192\.168\.1\.10:8073/127.0.0.1:$lan/" "$dropin" > "$units/brevix-lookupd.socket.d/override.conf"
+  SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no brevix-lookupd.socket > "$work/$name.verify" 2>&1 &&
+    [ ! -s "$work/$name.verify" ] || fail "$name: systemd-analyze verify: $(cat "$work/$name.verify")"
+  addresses=$(sed -n 's/^ListenStream=//p' "$units/brevix-lookupd.socket" "$units/brevix-lookupd.socket.d/override.conf")
+  set --
+  for address in $addresses; do set -- "$@" -l "$address"; done
+  launch "$name" systemd-socket-activate "$@" "$bin/brevix-lookupd" << CONF
+LISTEN=
+CONF
+  for address in $addresses; do answers "http://$address" "$name"; done
+  kill "$launched"
+  wait "$launched" 2> /dev/null || true
+done
+
+echo "PASS: port 80 as root then _brevix; nobody's refusal named; socket activation; LISTEN_PID honoured; the guide's drop-ins"
