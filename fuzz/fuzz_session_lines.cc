@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/line_assembler.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/session/user_lines.h"
 
 namespace {
 
 std::vector<std::string> lines_of(const std::vector<std::string_view>& reads) {
-  session::LineAssembler assembler;
+  common::LineAssembler assembler;
   std::vector<std::string> lines;
   for (std::string_view read : reads) assembler.feed(read, lines);
   return lines;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < whole.size(); ++at) bytes.emplace_back(whole.data() + at, 1);
   if (lines_of({whole}) != lines || lines_of(bytes) != lines) std::abort();
   for (const std::string& line : lines) {
-    if (line.size() > session::LONGEST_USER_LINE) std::abort();
+    if (line.size() > common::LONGEST_USER_LINE) std::abort();
     for (char c : line) {
       if (c < ' ' || c > '~') std::abort();
     }

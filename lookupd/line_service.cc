@@ -1,6 +1,8 @@
 // One thread polls the listeners and every open connection: a client that sends its
-// line slowly holds a slot, not the thread, and loses it at REQUEST_TIMEOUT. A line
-// longer than a callsign could need ends the connection with a word of why.
+// line slowly holds a slot, not the thread, and loses it at REQUEST_TIMEOUT. The line
+// is cut as brevix-session cuts its user's, by the shared line assembler, so a telnet
+// client's negotiation never reaches the callsign. A line longer than a callsign could
+// need ends the connection with a word of why.
 #include "lookupd/line_service.h"
 
 #include <arpa/inet.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/line_assembler.h"
 #include "lookupd/line_format.h"
 #include "lookupd/station_view.h"
 
@@ -24,19 +27,11 @@ namespace {
 constexpr std::size_t MAX_LINE = 128;
 using Clock = std::chrono::steady_clock;
 
-// The first word of the line, without the bytes of a telnet client's negotiation or
-// any other control or non-ASCII byte.
+// The first word of a line as the line assembler gives it, printable ASCII only.
 std::string first_word(const std::string& line) {
-  std::string word;
-  for (char c : line) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x21 || u >= 0x7F) {
-      if (!word.empty() && (c == ' ' || c == '\t')) break;
-      continue;
-    }
-    word += c;
-  }
-  return word;
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return line.substr(start, line.find(' ', start) - start);
 }
 
 void write_all(int fd, const std::string& text) {
@@ -61,7 +56,7 @@ void answer_and_close(int fd, const std::string& text) {
 
 struct Connection {
   std::string address;
-  std::string line;
+  common::LineAssembler assembler{MAX_LINE};
   Clock::time_point deadline;
 };
 
@@ -92,25 +87,26 @@ std::string line_answer(ReleaseHolder& releases, const std::string& line) {
 
 int serve_one_connection(int in, int out, ReleaseHolder& releases, int seconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
-  std::string line;
+  common::LineAssembler assembler(MAX_LINE);
+  std::vector<std::string> lines;
   char buffer[256];
-  while (true) {
+  while (lines.empty()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd poll_in{in, POLLIN, 0};
     if (left <= 0 || poll(&poll_in, 1, static_cast<int>(left)) <= 0) return 1;
     const ssize_t n = read(in, buffer, sizeof buffer);
     if (n <= 0) {
-      if (line.empty()) return 1;
+      if (assembler.unfinished().empty()) return 1;
+      lines.push_back(assembler.unfinished());
       break;
     }
-    line.append(buffer, static_cast<std::size_t>(n));
-    if (line.find_first_of("\r\n") != std::string::npos) break;
-    if (line.size() > MAX_LINE) {
+    assembler.feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
+    if (lines.empty() && assembler.unfinished_too_long()) {
       write_all(out, "Line too long\r\n");
       return 0;
     }
   }
-  write_all(out, line_answer(releases, line.substr(0, line.find_first_of("\r\n"))));
+  write_all(out, line_answer(releases, lines.front()));
   return 0;
 }
 
@@ -171,7 +167,8 @@ void LineService::run() {
         continue;
       }
       ++per_address[address];
-      connections[fd] = Connection{address, "", Clock::now() + std::chrono::seconds(settings_.request_seconds)};
+      connections[fd] = Connection{address, common::LineAssembler(MAX_LINE),
+                                   Clock::now() + std::chrono::seconds(settings_.request_seconds)};
     }
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 1 + listeners_.size(); i < watched.size(); ++i) {
@@ -183,12 +180,13 @@ void LineService::run() {
       }
       char buffer[256];
       const ssize_t n = read(at->first, buffer, sizeof buffer);
-      std::string& line = at->second.line;
-      if (n > 0) line.append(buffer, static_cast<std::size_t>(n));
-      const std::size_t end = line.find_first_of("\r\n");
-      if (end != std::string::npos || (n == 0 && !line.empty())) {
-        answer(at, line_answer(releases_, line.substr(0, end)));
-      } else if (line.size() > MAX_LINE) {
+      common::LineAssembler& assembler = at->second.assembler;
+      std::vector<std::string> lines;
+      if (n > 0) assembler.feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
+      if (n == 0 && !assembler.unfinished().empty()) lines.push_back(assembler.unfinished());
+      if (!lines.empty()) {
+        answer(at, line_answer(releases_, lines.front()));
+      } else if (assembler.unfinished_too_long()) {
         answer(at, "Line too long\r\n");
       } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) || at->second.deadline <= now) {
         drop(at);

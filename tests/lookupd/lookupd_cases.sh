@@ -91,8 +91,14 @@ for call in K1ABC W1AW AB1CD VE3ABC K9ZZZ; do
 done
 printf 'AB1CD\r\n' | "$bin/brevix-lookupd" --config "$conf" --line > "$work/inetd" || fail "--line exit code"
 cmp -s "$work/inetd" "$here/golden/line_AB1CD.txt" || fail "--line answer: $(cat "$work/inetd")"
-[ "$(line_request "$line_port" "$(printf '\377\375\001W1AW\r\n')" | head -1 | tr -d '\r')" = "W1AW  CLUB  United States" ] ||
-  fail "a telnet client's negotiation spoils the line"
+# What telnet clients send before the user's first key: DO ECHO; WILL NEW-ENVIRON and
+# WILL LINEMODE, whose option bytes are "'" and '"'; a window size (NAWS) of 80 by 13.
+for negotiation in '\377\375\001' '\377\373\047\377\373\042' '\377\372\037\000\120\000\015\377\360'; do
+  [ "$(line_request "$line_port" "$(printf "${negotiation}W1AW\r\n")" | head -1 | tr -d '\r')" = "W1AW  CLUB  United States" ] ||
+    fail "a telnet client's negotiation spoils the line: $(printf '%s' "$negotiation")"
+  printf "${negotiation}W1AW\r\n" | "$bin/brevix-lookupd" --config "$conf" --line | head -1 | grep -q "^W1AW  CLUB" ||
+    fail "a telnet client's negotiation spoils the line under inetd: $(printf '%s' "$negotiation")"
+done
 [ "$(line_request "$line_port" "$(head -c 300 /dev/zero | tr '\0' 'K')")" = "$(printf 'Line too long\r')" ] ||
   fail "a long line is not refused"
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "common/line_assembler.h"
 #include "tools/session/user_lines.h"
 
 namespace {
 
 std::vector<std::string> lines_of(const std::vector<std::string>& pieces) {
-  session::LineAssembler assembler;
+  common::LineAssembler assembler;
   std::vector<std::string> lines;
   for (const std::string& piece : pieces) assembler.feed(piece, lines);
   return lines;
@@ -35,9 +36,9 @@ TEST(LineAssembler, TakesEveryLineEndAndOnlyPrintableBytes) {
                     10) +
         "\r"},
        {"k1abc"}},
-      {{long_line + "\r"}, {std::string(session::LONGEST_USER_LINE, 'x')}},
+      {{long_line + "\r"}, {std::string(common::LONGEST_USER_LINE, 'x')}},
       {{long_line.substr(0, 200), long_line.substr(0, 100) + "\rnext\r"},
-       {std::string(session::LONGEST_USER_LINE, 'x'), "next"}},
+       {std::string(common::LONGEST_USER_LINE, 'x'), "next"}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(lines_of(row.pieces), row.lines) << ::testing::PrintToString(row.pieces);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_assembler.h"
 #include "tools/session/user_lines.h"
 
 namespace session {
@@ -27,7 +28,7 @@ class UserConnection {
   void send(std::string_view text);
 
  private:
-  LineAssembler assembler_;
+  common::LineAssembler assembler_;
   LineEndTranslator translator_;
   std::deque<std::string> lines_;
   std::chrono::seconds idle_;
