@@ -14,7 +14,8 @@ namespace {
 
 std::string text_column(sqlite3_stmt* row, int column) {
   const unsigned char* text = sqlite3_column_text(row, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
               : std::string();
 }
 
@@ -55,16 +56,17 @@ std::unique_ptr<DailyLayer> DailyLayer::attach(sqlite3* database, const std::str
   layer->by_callsign_ = prepare(database, "SELECT record FROM layer.records WHERE callsign = ?1");
   layer->by_number_ = prepare(database, "SELECT record FROM layer.records WHERE number = ?1");
   layer->at_position_ = prepare(
-      database, "SELECT r.record FROM layer.names AS n JOIN layer.records AS r ON r.number = n.number WHERE n.position = ?1");
+      database,
+      "SELECT r.record FROM layer.names AS n JOIN layer.records AS r ON r.number = n.number WHERE n.position = ?1");
   layer->is_masked_ = prepare(database, "SELECT 1 FROM layer.masked WHERE base_number = ?1");
   layer->number_from_base_ = prepare(database, shift_query("number_shift", true));
   layer->number_to_base_ = prepare(database, shift_query("number_shift", false));
   layer->position_from_base_ = prepare(database, shift_query("position_shift", true));
   layer->position_to_base_ = prepare(database, shift_query("position_shift", false));
   layer->group_from_base_ = prepare(database, shift_query("group_shift", true));
-  for (const Statement* s : {&layer->by_callsign_, &layer->by_number_, &layer->at_position_, &layer->is_masked_,
-                             &layer->number_from_base_, &layer->number_to_base_, &layer->position_from_base_,
-                             &layer->position_to_base_, &layer->group_from_base_}) {
+  for (const Statement* s :
+       {&layer->by_callsign_, &layer->by_number_, &layer->at_position_, &layer->is_masked_, &layer->number_from_base_,
+        &layer->number_to_base_, &layer->position_from_base_, &layer->position_to_base_, &layer->group_from_base_}) {
     if (!*s) return nullptr;
   }
   return layer;

@@ -44,16 +44,17 @@ bool step_done(sqlite3_stmt* statement) {
 
 std::string column_bytes(sqlite3_stmt* row, int column) {
   const void* bytes = sqlite3_column_blob(row, column);
-  return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-               : std::string();
+  return bytes
+             ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+             : std::string();
 }
 
 // A station's details and dates as one text, to be set beside a details row's.
 std::string details_text(const StationEntry& station) {
   const StationDetails& d = station.details;
   std::string text = std::to_string(d.usi);
-  for (const std::string* part : {&d.frn, &d.applicant_type, &d.trustee_callsign, &d.trustee_name,
-                                  &d.previous_callsign, &d.previous_class, &d.attention, &d.qualifications})
+  for (const std::string* part : {&d.frn, &d.applicant_type, &d.trustee_callsign, &d.trustee_name, &d.previous_callsign,
+                                  &d.previous_class, &d.attention, &d.qualifications})
     text.append(1, '\x1F').append(*part);
   for (const CivilDate& date : {station.grant, station.expiry, d.last_action})
     text.append(1, '\x1F').append(std::to_string(date_key(date)));
@@ -131,8 +132,7 @@ class LayerWriter final : public CallbookWriter {
 
   bool start_records(std::string& error) override {
     if (naming_done_) error_ = "callbook writer: the stations can be given again only once";
-    if (!error_.empty() || !open() || !take_pending() || !mask_rest_of_base() || !merge_names() ||
-        !write_shifts()) {
+    if (!error_.empty() || !open() || !take_pending() || !mask_rest_of_base() || !merge_names() || !write_shifts()) {
       error = error_;
       return false;
     }
@@ -317,7 +317,8 @@ class LayerWriter final : public CallbookWriter {
     std::sort(layer_.begin(), layer_.end(), [](const LayerName& a, const LayerName& b) {
       return a.key != b.key ? a.key < b.key : a.number < b.number;
     });
-    Statement names = prepare(base_db_.get(), "SELECT position, last, first, initial, number FROM names ORDER BY position");
+    Statement names =
+        prepare(base_db_.get(), "SELECT position, last, first, initial, number FROM names ORDER BY position");
     if (!names) return failed(base_db_.get());
     std::size_t next = 0;
     std::int64_t base_group = 0;
@@ -346,9 +347,8 @@ class LayerWriter final : public CallbookWriter {
       last = entry_last;
     };
     while (base_row || next < layer_.size()) {
-      const bool base_first =
-          base_row && (next == layer_.size() || base_key < layer_[next].key ||
-                       (base_key == layer_[next].key && base_merged_number < layer_[next].number));
+      const bool base_first = base_row && (next == layer_.size() || base_key < layer_[next].key ||
+                                           (base_key == layer_[next].key && base_merged_number < layer_[next].number));
       if (base_first) {
         const std::int64_t base_number = sqlite3_column_int64(names.get(), 4);
         if (!std::binary_search(masked_.begin(), masked_.end(), base_number)) {
@@ -506,8 +506,8 @@ std::optional<LayerBase> layer_base_of(const std::string& directory) {
   const std::string layer_path = *host + "/" + CALLBOOK_LAYER_NAME;
   if (platform::file_exists(layer_path)) {
     Database layer = open_read_only(layer_path);
-    const std::optional<std::int64_t> held = layer ? single_integer(layer.get(), "SELECT count(*) FROM records")
-                                                   : std::nullopt;
+    const std::optional<std::int64_t> held =
+        layer ? single_integer(layer.get(), "SELECT count(*) FROM records") : std::nullopt;
     if (!held) return std::nullopt;
     found.layer_records = *held;
   }

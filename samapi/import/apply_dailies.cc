@@ -46,8 +46,12 @@ bool apply_dailies(const DailiesRequest& request, std::string& reason) {
   if (!fresh.create(reason)) return false;
   ReleaseFacts facts;
   std::unique_ptr<LicenceStore> store;
-  if (carry_store(request.directory + "/" + LICENCE_STORE_NAME, fresh.store_path(), reason))
-    store = LicenceStore::update_in_place(fresh.store_path(), facts, reason);
+  CarriedStore carried = CarriedStore::layered;
+  if (carry_store(request.directory, fresh.path(), carried, reason)) {
+    store = carried == CarriedStore::copied
+                ? LicenceStore::update_in_place(fresh.store_path(), facts, reason)
+                : LicenceStore::update_layer(fresh.store_path(), fresh.path() + "/" + STORE_LAYER_NAME, facts, reason);
+  }
   if (!store) return failed(reason, request.directory + " holds no release made by samapi import (" + reason + ")");
   std::int32_t release_date = facts.weekly_date;
   for (const AppliedDaily& applied : facts.dailies) release_date = std::max(release_date, applied.action_date);

@@ -1,19 +1,25 @@
 // Hands the licence store of a release on to the release an update builds from it,
-// without copying the file: the new release gets a hard link to the same file, and
-// everything the update changes goes to the new release's own write-ahead log
-// (licences.db-wal beside the link), so the file itself, and with it the old release's
-// store, stays as it was until the old release is gone.
+// without changing a byte of the release it came from. The store is the weekly's
+// licences.db, which every release of the week shares as one file (the new release gets
+// a hard link, and nothing ever opens it for writing), and licences-dailies.db, the
+// dailies applied since, which is small and copied into the new release to be changed
+// there. A store that an earlier version updated in place (its licences.db-wal beside
+// it) is copied whole, once; its update leaves a plain file that later ones share.
 #pragma once
 
 #include <string>
 
 namespace samapi::import {
 
-// release_store: DIR/licences.db of the release the update starts from; fresh_store:
-// the same name in the directory the new release is built in. The log of the update
-// before is first folded into the file (its contents stay the same), unless another
-// directory still shares the file: then the file and its log are copied instead. False
-// with a message; fresh_store is then absent or to be removed with its directory.
-bool carry_store(const std::string& release_store, const std::string& fresh_store, std::string& error);
+constexpr const char* STORE_LAYER_NAME = "licences-dailies.db";
+
+enum class CarriedStore {
+  layered,  // the base linked, the layer (if any) copied
+  copied,   // the store and its log copied, to be folded together in the new release
+};
+
+// release: the directory of the release the update starts from; fresh: the directory
+// the new release is built in. False with a message; fresh is then to be removed.
+bool carry_store(const std::string& release, const std::string& fresh, CarriedStore& how, std::string& error);
 
 }  // namespace samapi::import

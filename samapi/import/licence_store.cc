@@ -1,9 +1,9 @@
 // An import writes the store once into its fresh release directory, in one transaction
-// without a journal. An update changes a store carried over from the release before
-// (see carried_store.h) in one transaction whose pages all go to the new release's
-// write-ahead log. The page caches are sized so that the store, the staging tables and
-// the sorts of a build stay well inside a small machine's memory whatever the number of
-// licences: what does not fit goes to disk.
+// without a journal. An update leaves that file as it is and changes a layer beside it
+// (see carried_store.h), a small file of its own fresh directory, also without a
+// journal: a killed update's directory is removed whole. The page caches are sized so
+// that the store, the staging tables and the sorts of a build stay well inside a small
+// machine's memory whatever the number of licences: what does not fit goes to disk.
 #include "samapi/import/licence_store.h"
 
 #include <sqlite3.h>
@@ -22,6 +22,23 @@ constexpr const char* SCHEMA =
     "CREATE TABLE zip_information(zip TEXT PRIMARY KEY, text TEXT NOT NULL);"
     "CREATE TABLE release(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE applied_daily(action_date INTEGER PRIMARY KEY, file TEXT NOT NULL);";
+
+// The layer of an update over the weekly's store, which it attaches read-only as
+// "weekly": the licences the dailies gave (the latest of each USI), every USI a daily
+// named (the weekly's rows of those are replaced or withdrawn), and the history. The
+// Canadian stations and the zip information are the weekly's.
+constexpr const char* LAYER_SCHEMA =
+    "CREATE TABLE IF NOT EXISTS uls_licence(usi INTEGER PRIMARY KEY, status TEXT NOT NULL,"
+    " grant_date INTEGER NOT NULL, expiry_date INTEGER NOT NULL, last_action INTEGER NOT NULL,"
+    " callsign TEXT NOT NULL, station TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS daily_usi(usi INTEGER PRIMARY KEY);"
+    "CREATE TABLE IF NOT EXISTS release(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS applied_daily(action_date INTEGER PRIMARY KEY, file TEXT NOT NULL);";
+// A new layer starts with the weekly's history.
+constexpr const char* LAYER_HISTORY =
+    "INSERT INTO main.release SELECT * FROM weekly.release WHERE NOT EXISTS (SELECT 1 FROM main.release);"
+    "INSERT INTO main.applied_daily SELECT * FROM weekly.applied_daily"
+    " WHERE NOT EXISTS (SELECT 1 FROM main.applied_daily);";
 
 constexpr const char* STAGING =
     "CREATE TEMP TABLE set_header(usi INTEGER PRIMARY KEY, status TEXT NOT NULL, grant_date INTEGER NOT NULL,"
@@ -42,8 +59,9 @@ constexpr const char* CACHE_SETTINGS =
     " PRAGMA threads=0;";
 constexpr const char* NEW_STORE_SETTINGS =
     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;";
-// The lock held alone from the first access on keeps the log's index in memory (no -shm
-// file); the log is synced with the rest of the new release before it is swapped in.
+// A store copied with the log an earlier version left beside it: the lock held alone
+// keeps the log's index in memory (no -shm file); the log is folded into the copy at the
+// end, so that the new release's store is one plain file again.
 constexpr const char* CARRIED_STORE_SETTINGS =
     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=OFF;";
 
@@ -79,8 +97,8 @@ const char* const QUERIES[QUERY_COUNT] = {
     " FROM set_header WHERE usi = ?1",
     "INSERT INTO set_licence SELECT usi, status, grant_date, expiry_date, last_action, callsign, ?2"
     " FROM set_header WHERE usi = ?1",
-    "INSERT OR REPLACE INTO main.canadian_station VALUES(?1, ?2)",
-    "SELECT 1 FROM main.canadian_station WHERE callsign = ?1",
+    "INSERT OR REPLACE INTO canadian_station VALUES(?1, ?2)",
+    "SELECT 1 FROM canadian_station WHERE callsign = ?1",
     "INSERT OR REPLACE INTO main.applied_daily VALUES(?1, ?2)",
 };
 
@@ -114,7 +132,7 @@ bool step_done(sqlite3_stmt* statement) {
 bool read_facts(sqlite3* database, ReleaseFacts& facts, std::map<std::string, std::string>& zip_information) {
   Statement facts_query = prepare(database, "SELECT key, value FROM main.release");
   Statement dailies = prepare(database, "SELECT action_date, file FROM main.applied_daily ORDER BY action_date");
-  Statement zips = prepare(database, "SELECT zip, text FROM main.zip_information");
+  Statement zips = prepare(database, "SELECT zip, text FROM zip_information");
   if (!facts_query || !dailies || !zips) return false;
   facts = ReleaseFacts{};
   int rc;
@@ -154,12 +172,21 @@ LicenceStore::~LicenceStore() {
 }
 
 std::unique_ptr<LicenceStore> LicenceStore::create(const std::string& path, std::string& error) {
-  return open(path, false, error);
+  return open(path, StoreMode::created, std::string(), error);
 }
 
 std::unique_ptr<LicenceStore> LicenceStore::update_in_place(const std::string& path, ReleaseFacts& facts,
                                                             std::string& error) {
-  std::unique_ptr<LicenceStore> store = open(path, true, error);
+  return carried_over(open(path, StoreMode::copied, std::string(), error), path, facts, error);
+}
+
+std::unique_ptr<LicenceStore> LicenceStore::update_layer(const std::string& base_path, const std::string& layer_path,
+                                                         ReleaseFacts& facts, std::string& error) {
+  return carried_over(open(layer_path, StoreMode::layered, base_path, error), base_path, facts, error);
+}
+
+std::unique_ptr<LicenceStore> LicenceStore::carried_over(std::unique_ptr<LicenceStore> store, const std::string& path,
+                                                         ReleaseFacts& facts, std::string& error) {
   if (!store) return nullptr;
   if (!store->execute(BY_CALLSIGN)) {
     error = store->failure();
@@ -170,7 +197,7 @@ std::unique_ptr<LicenceStore> LicenceStore::update_in_place(const std::string& p
     return nullptr;
   }
   const std::optional<std::int64_t> canadian =
-      single_integer(store->database_, "SELECT count(*) FROM main.canadian_station");
+      single_integer(store->database_, "SELECT count(*) FROM canadian_station");
   if (!canadian) {
     error = store->failure();
     return nullptr;
@@ -179,20 +206,21 @@ std::unique_ptr<LicenceStore> LicenceStore::update_in_place(const std::string& p
   return store;
 }
 
-std::unique_ptr<LicenceStore> LicenceStore::open(const std::string& path, bool carried, std::string& error) {
-  std::string host;
+std::unique_ptr<LicenceStore> LicenceStore::open(const std::string& path, StoreMode mode, const std::string& base_path,
+                                                 std::string& error) {
+  std::string host, base_host;
   if (!path.empty() && !host_path(path, host, error)) return nullptr;
+  if (mode == StoreMode::layered && !host_path(base_path, base_host, error)) return nullptr;
   sqlite3* raw = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (carried ? 0 : SQLITE_OPEN_CREATE);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI |
+                    (mode == StoreMode::copied ? 0 : SQLITE_OPEN_CREATE);
   const int rc = sqlite3_open_v2(host.c_str(), &raw, flags, nullptr);
   std::unique_ptr<LicenceStore> store(new LicenceStore(raw, path.empty() ? "licence store" : path));
-  store->carried_ = carried;
-  // The file is shared with the release it was carried over from: a checkpoint at the
-  // close would write this update into that release's store.
-  if (rc != SQLITE_OK ||
-      (carried && sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) ||
-      !store->execute(carried ? CARRIED_STORE_SETTINGS : NEW_STORE_SETTINGS) || !store->execute(CACHE_SETTINGS) ||
-      (!carried && !store->execute(SCHEMA)) || !store->execute(STAGING) || !store->execute("BEGIN;")) {
+  store->mode_ = mode;
+  if (rc != SQLITE_OK || !store->execute(mode == StoreMode::copied ? CARRIED_STORE_SETTINGS : NEW_STORE_SETTINGS) ||
+      !store->execute(CACHE_SETTINGS) || (mode == StoreMode::created && !store->execute(SCHEMA)) ||
+      (mode == StoreMode::layered && !store->attach_weekly(base_host)) || !store->execute(STAGING) ||
+      !store->execute("BEGIN;")) {
     error = store->failure();
     return nullptr;
   }
@@ -205,6 +233,18 @@ std::unique_ptr<LicenceStore> LicenceStore::open(const std::string& path, bool c
     store->statements_.push_back(prepared);
   }
   return store;
+}
+
+// The weekly's store is attached read-only and immutable: nothing this connection does
+// can write to the file the live release shares.
+bool LicenceStore::attach_weekly(const std::string& base_host) {
+  Statement attach = prepare(database_, "ATTACH ?1 AS weekly");
+  if (!attach) return false;
+  const std::string uri = read_only_uri(base_host);
+  sqlite3_bind_text(attach.get(), 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(attach.get()) != SQLITE_DONE) return false;
+  attach.reset();
+  return execute(LAYER_SCHEMA) && execute(LAYER_HISTORY);
 }
 
 bool LicenceStore::execute(const char* sql) {
@@ -312,6 +352,15 @@ bool LicenceStore::count_set(SetCounts& counts) {
 bool LicenceStore::apply_set(SetCounts& counts) {
   if (!execute("DELETE FROM main.uls_licence WHERE usi IN (SELECT usi FROM set_usi);")) return false;
   counts.replaced = sqlite3_changes(database_);
+  if (mode_ == StoreMode::layered) {
+    // The weekly's licences of these USIs leave the release the first time a daily names them.
+    const std::optional<std::int64_t> replaced =
+        single_integer(database_,
+                       "SELECT count(*) FROM weekly.uls_licence WHERE usi IN (SELECT usi FROM set_usi)"
+                       " AND usi NOT IN (SELECT usi FROM main.daily_usi)");
+    if (!replaced || !execute("INSERT OR IGNORE INTO main.daily_usi SELECT usi FROM set_usi;")) return false;
+    counts.replaced += *replaced;
+  }
   if (!execute("DELETE FROM incomplete WHERE usi IN (SELECT usi FROM set_usi);")) return false;
   counts.replaced += sqlite3_changes(database_);
   return execute(
@@ -357,11 +406,20 @@ bool LicenceStore::each_station_by_callsign(const std::function<void(const Licen
   // Both sides come in callsign order (by the index, or sorted in an import, which has
   // none yet), and SQLite merges them; only the licences of one callsign are sorted
   // among themselves.
+  // Over a layer the weekly's licences that a daily named are left out.
+  const char* const licences =
+      "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station,"
+      " 0 AS canadian, status <> 'A' AS inactive FROM ";
+  const std::string weekly = mode_ == StoreMode::layered
+                                 ? std::string(licences) +
+                                       "weekly.uls_licence WHERE usi NOT IN (SELECT usi FROM main.daily_usi)"
+                                       " UNION ALL "
+                                 : std::string();
+  const std::string query = weekly + licences +
+                            "main.uls_licence UNION ALL SELECT 0, ' ', 0, 0, 0, callsign, station, 1, 0"
+                            " FROM canadian_station ORDER BY callsign, canadian, inactive, grant_date DESC, usi DESC";
   return each_row(
-      "SELECT usi, status, grant_date, expiry_date, last_action, callsign, station, 0 AS canadian,"
-      " status <> 'A' AS inactive FROM main.uls_licence"
-      " UNION ALL SELECT 0, ' ', 0, 0, 0, callsign, station, 1, 0 FROM main.canadian_station"
-      " ORDER BY callsign, canadian, inactive, grant_date DESC, usi DESC",
+      query.c_str(),
       [&](sqlite3_stmt* row) {
         l.usi = static_cast<std::uint32_t>(sqlite3_column_int64(row, 0));
         const std::string status = column_text(row, 1);
@@ -377,7 +435,7 @@ bool LicenceStore::each_station_by_callsign(const std::function<void(const Licen
 }
 
 bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
-  Statement zip = prepare(database_, "INSERT OR REPLACE INTO main.zip_information VALUES(?,?)");
+  Statement zip = prepare(database_, "INSERT OR REPLACE INTO zip_information VALUES(?,?)");
   Statement release = prepare(database_, "INSERT OR REPLACE INTO main.release VALUES(?,?)");
   auto failed = [&] {
     error = failure();
@@ -385,7 +443,7 @@ bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   };
   if (!zip || !release) return failed();
   // An update takes the zip information over unchanged, and leaves its rows alone.
-  for (const auto& [code, text] : carried_ ? NO_ZIP_INFORMATION : zip_information_) {
+  for (const auto& [code, text] : mode_ != StoreMode::created ? NO_ZIP_INFORMATION : zip_information_) {
     bind_text(zip.get(), 1, code);
     bind_text(zip.get(), 2, text);
     if (!step_done(zip.get())) return failed();
@@ -410,7 +468,10 @@ bool LicenceStore::finish(const ReleaseFacts& facts, std::string& error) {
   release.reset();
   for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
   statements_.clear();
-  if ((!carried_ && !execute(BY_CALLSIGN)) || !execute("COMMIT;")) return failed();
+  // A copied store's log is folded into the copy, which no other release shares.
+  if ((mode_ == StoreMode::created && !execute(BY_CALLSIGN)) || !execute("COMMIT;") ||
+      (mode_ == StoreMode::copied && !execute("PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;")))
+    return failed();
   const int closed = sqlite3_close(database_);
   database_ = nullptr;
   if (closed != SQLITE_OK) {

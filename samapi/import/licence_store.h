@@ -86,10 +86,14 @@ class LicenceStore {
   LicenceStore(const LicenceStore&) = delete;
   LicenceStore& operator=(const LicenceStore&) = delete;
 
-  // The store at path, carried over from the release an update starts from (see
-  // carried_store.h), opened to be changed in place; its facts come back.
+  // The store carried over into the new release from the release an update starts
+  // from (see carried_store.h), its facts coming back: a copy at path changed in place,
+  // or the weekly's store at base_path, read-only, with the layer at layer_path (made
+  // when the release had none) changed.
   static std::unique_ptr<LicenceStore> update_in_place(const std::string& path, ReleaseFacts& facts,
                                                        std::string& error);
+  static std::unique_ptr<LicenceStore> update_layer(const std::string& base_path, const std::string& layer_path,
+                                                    ReleaseFacts& facts, std::string& error);
 
   // Stages one set of ULS files: a weekly's licensee rows go straight to the kept
   // licences; a daily's wait for apply_set.
@@ -130,7 +134,12 @@ class LicenceStore {
 
  private:
   explicit LicenceStore(sqlite3* database, std::string path);
-  static std::unique_ptr<LicenceStore> open(const std::string& path, bool carried, std::string& error);
+  enum class StoreMode { created, copied, layered };
+  static std::unique_ptr<LicenceStore> open(const std::string& path, StoreMode mode, const std::string& base_path,
+                                            std::string& error);
+  static std::unique_ptr<LicenceStore> carried_over(std::unique_ptr<LicenceStore> store, const std::string& path,
+                                                    ReleaseFacts& facts, std::string& error);
+  bool attach_weekly(const std::string& base_host);
   bool execute(const char* sql);
   // Steps the query through, each row to row; false with a message when it fails.
   bool each_row(const char* sql, const std::function<void(sqlite3_stmt*)>& row, std::string& error);
@@ -140,7 +149,7 @@ class LicenceStore {
   std::string path_;
   std::vector<sqlite3_stmt*> statements_;
   std::map<std::string, std::string> zip_information_;
-  bool carried_ = false;
+  StoreMode mode_ = StoreMode::created;
   bool daily_ = false;
   std::int64_t weekly_headers_ = 0;    // kept licences of the weekly sets
   std::int64_t weekly_licensees_ = 0;  // of them, those with their licensee row

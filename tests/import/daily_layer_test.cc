@@ -70,13 +70,15 @@ void expect_same_answers(const std::string& layered, const std::string& whole, s
       ASSERT_EQ(ask(*a, common::make_find_name_request(common::SELECTOR_LAST_NAME, key.c_str(), "")),
                 ask(*b, common::make_find_name_request(common::SELECTOR_LAST_NAME, key.c_str(), "")))
           << key;
-      ASSERT_EQ(ask(*a, common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME, key.c_str(), first.c_str())),
-                ask(*b, common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME, key.c_str(), first.c_str())))
+      ASSERT_EQ(
+          ask(*a, common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME, key.c_str(), first.c_str())),
+          ask(*b, common::make_find_name_request(common::SELECTOR_LAST_AND_FIRST_NAME, key.c_str(), first.c_str())))
           << key << ", " << first;
     }
   }
   for (const std::string& zip : zips)
-    ASSERT_EQ(ask(*a, common::make_zip_lookup_request(zip.c_str())), ask(*b, common::make_zip_lookup_request(zip.c_str())))
+    ASSERT_EQ(ask(*a, common::make_zip_lookup_request(zip.c_str())),
+              ask(*b, common::make_zip_lookup_request(zip.c_str())))
         << zip;
 }
 
@@ -119,14 +121,14 @@ ino_t inode_of(const std::string& path) {
 
 TEST(DailyLayer, AWeekOfDailiesAnswersAsTheCallbookWrittenWhole) {
   ScratchDir scratch;
-  std::vector<std::string> generate = {"generate", "--records", "6000", "--seed", "11", "--canada", "300", "--zip",
-                                       "--daily"};
+  std::vector<std::string> generate = {"generate", "--records", "6000",  "--seed", "11",
+                                       "--canada", "300",       "--zip", "--daily"};
   for (const char* day : DAYS) generate.push_back(std::string(day) + ":120");
   generate.push_back(scratch.at("gen"));
   run_samapi(generate);
   const std::string layered = scratch.at("layered"), whole = scratch.at("whole");
-  run_samapi({"import", "--uls", scratch.at("gen/l_amat.zip"), "--canada", scratch.at("gen/amateur_delim.zip"),
-              layered});
+  run_samapi(
+      {"import", "--uls", scratch.at("gen/l_amat.zip"), "--canada", scratch.at("gen/amateur_delim.zip"), layered});
   std::filesystem::copy(layered, whole);
   const ino_t weekly = inode_of(layered + "/callbook.sqlite");
   std::set<std::string> callsigns;

@@ -159,6 +159,12 @@ std::string release_digest(const ScratchDir& scratch, const std::string& release
                           "SELECT * FROM zip_information ORDER BY zip", "SELECT * FROM release ORDER BY key",
                           "SELECT * FROM applied_daily ORDER BY action_date"})
     add_query(digest, store, sql);
+  const std::string layer = scratch.at(release + "/licences-dailies.db");
+  if (scratch.exists(release + "/licences-dailies.db")) {
+    for (const char* sql : {"SELECT * FROM uls_licence ORDER BY usi", "SELECT * FROM daily_usi ORDER BY usi",
+                            "SELECT * FROM release ORDER BY key", "SELECT * FROM applied_daily ORDER BY action_date"})
+      add_query(digest, layer, sql);
+  }
   char text[20];
   std::snprintf(text, sizeof text, "%016" PRIx64, digest);
   return text;
@@ -182,7 +188,7 @@ TEST(ImportKnownRelease, BuildsTheSameReleaseAsBefore) {
 
   run = run_samapi({"update", "--whole", "OUT", "l_am_mon.zip", "l_am_tue.zip"}, scratch.path());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "ccd4ea052a05de08") << run.output;
+  EXPECT_EQ(release_digest(scratch, "OUT", run.output), "f7750f165db9b75b") << run.output;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "tests/import/licence_file_fixture.h"
 
@@ -171,11 +174,26 @@ TEST_F(UpdateTest, StagesAReleaseAndSwapsItIn) {
   EXPECT_FALSE(scratch.exists("STAGE"));
 }
 
-// The staged release takes the store over as the same file, not a copy, and the store
-// of the release it came from still reads as that release's. While the stage shares
-// the file, an update of either one leaves the other's store as it was: the licences
-// lie on many pages, and each daily changes one at the other end of the file.
-TEST_F(UpdateTest, AStageTakesTheStoreOverWithoutChangingTheReleaseItCameFrom) {
+// Every file of a release directory by name, with its bytes.
+std::map<std::string, std::string> release_files(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The history of a release's store: its layer's once a daily was applied.
+std::string release_history(const ScratchDir& scratch, const std::string& release) {
+  const std::string layer = release + "/licences-dailies.db";
+  return store_history(scratch.at(scratch.exists(layer) ? layer : release + "/licences.db"));
+}
+
+// A staged release shares the weekly's store file and callbook with the release it came
+// from and leaves every file of that release as it was, byte for byte, whatever is
+// applied to either one afterwards.
+TEST_F(UpdateTest, AStageLeavesEveryFileOfTheReleaseItCameFromAsItWas) {
   std::vector<UlsLicenceRows> weekly;
   for (int n = 1; n <= 3000; ++n) {
     const std::string letters = {char('A' + n / 676 % 26), char('A' + n / 26 % 26), char('A' + n % 26)};
@@ -188,23 +206,54 @@ TEST_F(UpdateTest, AStageTakesTheStoreOverWithoutChangingTheReleaseItCameFrom) {
   write_zip(scratch.at("l_am_mon.zip"), uls_files({last}));
   write_zip(scratch.at("l_am_tue.zip"), uls_files({first}));
   ASSERT_EQ(run_samapi({"import", "--uls", "big.zip", "OUT"}, scratch.path()).exit_code, 0);
-  const char* moved = "SELECT usi FROM uls_licence WHERE instr(station, 'NEW RD') ORDER BY usi";
+  const std::map<std::string, std::string> weekly_files = release_files(scratch.at("OUT"));
 
   ASSERT_EQ(run_samapi({"update", "--stage", "STAGE", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
-  EXPECT_EQ(file_number(scratch.at("STAGE/licences.db")), file_number(scratch.at("OUT/licences.db")));
-  EXPECT_EQ(store_history(scratch.at("OUT/licences.db")), "ULS 2026-12-20;");
-  EXPECT_EQ(store_rows(scratch.at("OUT/licences.db"), moved), "");
-  EXPECT_EQ(store_history(scratch.at("STAGE/licences.db")), "ULS 2026-12-20+1;l_am_mon.zip;");
+  EXPECT_EQ(release_files(scratch.at("OUT")), weekly_files);
+  for (const char* shared : {"licences.db", "callbook.sqlite"})
+    EXPECT_EQ(file_number(scratch.at(std::string("STAGE/") + shared)),
+              file_number(scratch.at(std::string("OUT/") + shared)))
+        << shared;
+  EXPECT_EQ(release_history(scratch, "STAGE"), "ULS 2026-12-20+1;l_am_mon.zip;");
+  const std::map<std::string, std::string> staged_files = release_files(scratch.at("STAGE"));
 
   test_support::ProgramResult beside = run_samapi({"update", "OUT", "l_am_tue.zip"}, scratch.path());
   ASSERT_EQ(beside.exit_code, 0) << beside.errors;
-  test_support::ProgramResult on = run_samapi({"update", "STAGE", "l_am_tue.zip"}, scratch.path());
+  EXPECT_EQ(release_files(scratch.at("STAGE")), staged_files);
+  test_support::ProgramResult on = run_samapi({"update", "--stage", "NEXT", "STAGE", "l_am_tue.zip"}, scratch.path());
   ASSERT_EQ(on.exit_code, 0) << on.errors;
-  EXPECT_EQ(store_history(scratch.at("OUT/licences.db")), "ULS 2026-12-20+1;l_am_tue.zip;");
-  EXPECT_EQ(store_rows(scratch.at("OUT/licences.db"), moved), "1;");
-  EXPECT_EQ(store_history(scratch.at("STAGE/licences.db")), "ULS 2026-12-20+2;l_am_mon.zip;l_am_tue.zip;");
-  EXPECT_EQ(store_rows(scratch.at("STAGE/licences.db"), moved), "1;3000;");
-  EXPECT_STREQ(find_record(release_records(scratch.at("STAGE")), "K2ELK")->street, "9 NEW RD");
+  EXPECT_EQ(release_files(scratch.at("STAGE")), staged_files);
+  EXPECT_EQ(release_history(scratch, "OUT"), "ULS 2026-12-20+1;l_am_tue.zip;");
+  EXPECT_EQ(release_history(scratch, "NEXT"), "ULS 2026-12-20+2;l_am_mon.zip;l_am_tue.zip;");
+  EXPECT_STREQ(find_record(release_records(scratch.at("NEXT")), "K2ELK")->street, "9 NEW RD");
+  EXPECT_STREQ(find_record(release_records(scratch.at("NEXT")), "K2AAB")->street, "1 NEW RD");
+  EXPECT_STREQ(find_record(release_records(scratch.at("OUT")), "K2ELK")->street, "1 MAIN ST");
+}
+
+// A store that an earlier version updated in place has its log beside it: the update
+// copies the two, leaves them as they were, and its own release holds one plain file.
+TEST_F(UpdateTest, AStoreWithTheLogOfAnEarlierVersionIsCopiedOnce) {
+  const std::string store = scratch.at("OUT/licences.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         " UPDATE release SET value = value WHERE key = 'stamp';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(scratch.exists("OUT/licences.db-wal"));
+  const std::map<std::string, std::string> before = release_files(scratch.at("OUT"));
+
+  ASSERT_EQ(run_samapi({"update", "--stage", "STAGE", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
+  EXPECT_EQ(release_files(scratch.at("OUT")), before);
+  EXPECT_NE(file_number(scratch.at("STAGE/licences.db")), file_number(store));
+  EXPECT_FALSE(scratch.exists("STAGE/licences.db-wal"));
+  EXPECT_EQ(release_history(scratch, "STAGE"), "ULS 2026-12-20+1;l_am_mon.zip;");
+  ASSERT_EQ(run_samapi({"update", "STAGE", "l_am_tue.zip"}, scratch.path()).exit_code, 0);
+  EXPECT_TRUE(scratch.exists("STAGE/licences-dailies.db"));
+  EXPECT_EQ(release_history(scratch, "STAGE"), "ULS 2026-12-20+2;l_am_mon.zip;l_am_tue.zip;");
 }
 
 }  // namespace

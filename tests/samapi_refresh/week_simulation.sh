@@ -63,7 +63,7 @@ for file in samdb1.dat samdbx.dat samdbi.dat samdbb.dat; do
   cmp -s "$work/sam/$file" "$direct/$file" || fail "$file differs from a direct import"
 done
 dump() { sqlite3 "$1" .dump; }
-for db in callbook.sqlite licences.db; do
+for db in callbook.sqlite callbook-dailies.sqlite licences.db licences-dailies.db; do
   [ "$(dump "$work/sam/$db")" = "$(dump "$direct/$db")" ] || fail "$db differs from a direct import"
 done
 # status_at EXPECTED_EXIT TIME: samapi status on the fixed clock, into $work/status.txt.
