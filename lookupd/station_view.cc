@@ -1,6 +1,5 @@
-// Canada's licences are told by the callsign's ITU prefix (CF-CK, CY-CZ, VA-VG, VO,
-// VX-VY, XJ-XO): the record carries no country, and a fifth of the Canadian rows have
-// no province either.
+// Canada's licences are told by the callsign's prefix (samapi::places::canadian_callsign):
+// the record carries no country, and a fifth of the Canadian rows have no province either.
 #include "lookupd/station_view.h"
 
 #include <cstdio>
@@ -14,15 +13,6 @@ std::string trimmed(const char* text) {
   const std::size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-bool canadian_callsign(const std::string& call) {
-  if (call.size() < 2) return false;
-  const char a = call[0], b = call[1];
-  if (a == 'C') return (b >= 'F' && b <= 'K') || b == 'Y' || b == 'Z';
-  if (a == 'V') return (b >= 'A' && b <= 'G') || b == 'O' || b == 'X' || b == 'Y';
-  if (a == 'X') return b >= 'J' && b <= 'O';
-  return false;
 }
 
 std::string us_class_name(const std::string& letter) {
@@ -66,7 +56,7 @@ StationView view_of(const samapi::BookStation& station, const samapi::places::Pl
   const samapi::StationDetails& d = station.details;
   StationView v;
   v.callsign = r.callsign;
-  v.canadian = canadian_callsign(v.callsign);
+  v.canadian = samapi::places::canadian_callsign(v.callsign);
   v.country = v.canadian ? "Canada" : "United States";
   v.country_code = v.canadian ? "CA" : "US";
   const std::string letter = trimmed(r.licence_class);

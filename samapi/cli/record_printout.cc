@@ -25,4 +25,13 @@ void print_record(const common::CallbookRecord& r) {
   platform::console_printf("note: %s\n", r.note);
 }
 
+void print_place(const places::StationPlace& p) {
+  if (!p.grid.empty()) platform::console_printf("grid: %s\n", p.grid.c_str());
+  if (!p.latitude.empty())
+    platform::console_printf("position: %s %s (%s)\n", p.latitude.c_str(), p.longitude.c_str(), p.geoloc.c_str());
+  if (!p.county.empty()) platform::console_printf("county: %s (FIPS %s)\n", p.county.c_str(), p.fips.c_str());
+  if (p.dxcc != 0) platform::console_printf("dxcc: %s (%d)\n", p.entity.c_str(), p.dxcc);
+  if (p.cq_zone != 0) platform::console_printf("zones: CQ %d, ITU %d\n", p.cq_zone, p.itu_zone);
+}
+
 }  // namespace samapi

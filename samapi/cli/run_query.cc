@@ -57,8 +57,19 @@ std::string trimmed(const char* text) {
   return s;
 }
 
-// CALLSIGN CLASS NAME, CITY, ST ZIP
-void print_station_line(const common::CallbookRecord& r) {
+places::StationPlace place_of(const common::CallbookRecord& r, const places::PlaceTables& tables) {
+  const std::string callsign = trimmed(r.callsign);
+  return tables.place_of(
+      {places::canadian_callsign(callsign), callsign, trimmed(r.state), trimmed(r.zip_text), trimmed(r.city)});
+}
+
+std::shared_ptr<const places::PlaceTables> registered_places() {
+  const std::optional<std::string> directory = registered_directory(samapi::samapi_multiplex_id());
+  return places::PlaceTables::of_release(directory ? *directory : "");
+}
+
+// CALLSIGN CLASS NAME, CITY, ST ZIP GRID
+void print_station_line(const common::CallbookRecord& r, const places::PlaceTables& tables) {
   std::string name = trimmed(r.first_name);
   for (const char* part : {r.middle_initial, r.last_name}) {
     const std::string text = trimmed(part);
@@ -69,6 +80,8 @@ void print_station_line(const common::CallbookRecord& r) {
   if (!city.empty()) line += ", " + city;
   if (!state.empty()) line += ", " + state;
   if (!zip.empty()) line += " " + zip;
+  const std::string grid = place_of(r, tables).grid;
+  if (!grid.empty()) line += " " + grid;
   platform::console_printf("%-6s %-1s %s\n", r.callsign, r.licence_class[0] ? r.licence_class : "-", line.c_str());
 }
 
@@ -93,6 +106,7 @@ int run_search(const std::string& pattern) {
     platform::error_printf("samapi: no callbook answers under id %u\n", samapi::samapi_multiplex_id());
     return EXIT_FAILURE_OR_USAGE;
   }
+  const std::shared_ptr<const places::PlaceTables> tables = places::PlaceTables::of_release(*directory);
   query.limit = SEARCH_PAGE;
   std::size_t found = 0;
   for (bool more = true; more;) {
@@ -102,7 +116,7 @@ int run_search(const std::string& pattern) {
       platform::error_printf("samapi: the callbook in %s failed\n", directory->c_str());
       return EXIT_FAILURE_OR_USAGE;
     }
-    for (const BookStation& station : result->stations) print_station_line(station.record);
+    for (const BookStation& station : result->stations) print_station_line(station.record, *tables);
     found += result->stations.size();
     more = result->more;
   }
@@ -138,7 +152,11 @@ int run_query(const Arguments& args) {
   print_status(status);
   const bool carries_entry =
       status == 0 || (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_NAME);
-  if (carries_entry) print_record(common::decode_reply_record(reply));
+  if (carries_entry) {
+    const common::CallbookRecord record = common::decode_reply_record(reply);
+    print_record(record);
+    print_place(place_of(record, *registered_places()));
+  }
   if (status == 1 && request->bytes[common::REQUEST_CODE_OFFSET] == common::SAMAPI_FIND_CALL) {
     platform::console_printf("%s is not in the callbook\n", args[0].c_str());
   }

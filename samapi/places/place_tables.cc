@@ -85,6 +85,15 @@ std::optional<std::string> file_text(const std::string& path) {
 
 }  // namespace
 
+bool canadian_callsign(std::string_view call) {
+  if (call.size() < 2) return false;
+  const char a = call[0], b = call[1];
+  if (a == 'C') return (b >= 'F' && b <= 'K') || b == 'Y' || b == 'Z';
+  if (a == 'V') return (b >= 'A' && b <= 'G') || b == 'O' || b == 'X' || b == 'Y';
+  if (a == 'X') return b >= 'J' && b <= 'O';
+  return false;
+}
+
 std::string place_key(std::string_view name) {
   std::string key, word;
   auto end_word = [&] {

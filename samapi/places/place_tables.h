@@ -69,6 +69,10 @@ class PlaceTables {
   std::unordered_map<std::string, Region> regions_;
 };
 
+// Whether a callsign is Canada's, by its ITU prefix (CF-CK, CY-CZ, VA-VG, VO, VX-VY,
+// XJ-XO): the callbook's record carries no country.
+bool canadian_callsign(std::string_view callsign);
+
 // A Canadian place name as both sides are matched by: its letters and digits only, with
 // the abbreviations ST, STE and MT written out ("ST. JOHN'S" and "SAINT JOHNS" match).
 std::string place_key(std::string_view name);

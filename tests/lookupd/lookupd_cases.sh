@@ -57,6 +57,16 @@ for call in K1ABC W1AW AB1CD VE3RAC K9ZZZ; do
   ask "qrz_$(echo "$call" | tr 'A-Z' 'a-z').xml" "$base/xml/current/?s=$qrz_key;callsign=$call"
 done
 ask qrz_login_and_call.xml -d "username=K1ABC;password=secret;callsign=ve3abc;agent=dxspider" "$base/xml/current/"
+# Where the station is, for the cases the tables treat apart: an entity of its own
+# (Alaska), a military zip code (no position, no zones), a Canadian town the gazetteer
+# lacks (the province's centre) and a Canadian address without its province (told by
+# the postal code).
+ask callook_kl7xy.json "$base/KL7XY/json"
+ask hamqth_kl7xy.xml "$base/xml.php?id=$hamqth_id&callsign=KL7XY&prg=test"
+for call in KL7XY N4APO VE7XYZ VA3NOP; do
+  ask "qrz_$(echo "$call" | tr 'A-Z' 'a-z').xml" "$base/xml/current/?s=$qrz_key;callsign=$call"
+done
+ask api_va3nop.json "$base/api/v1/call/va3nop"
 ask qrz_stale.xml "$base/xml/current/?s=0123456789abcdef0123456789abcdef&callsign=K1ABC"
 
 # Our search: wildcards, name, state and zip patterns, paging.
@@ -67,14 +77,24 @@ ask search_page_2.json "$base/api/v1/search?call=W1A*&state=MA&zip=01*&limit=1&o
 ask search_too_short.json "$base/api/v1/search?call=W*"
 ask search_limit_too_big.json "$base/api/v1/search?call=W1*&limit=1000"
 
-# The same search for the shell.
+# The same search for the shell, with each station's grid.
 "$bin/samapi" query 'w1a*' > "$work/query" || fail "samapi query 'w1a*' exit code"
 cat > "$work/query.want" << 'WANT'
-W1AB   T ALICE BROWN, SALEM, MA 01970
-W1AW   C NEWINGTON ARC, NEWINGTON, CT 06111
+W1AB   T ALICE BROWN, SALEM, MA 01970 FN42nm
+W1AW   C NEWINGTON ARC, NEWINGTON, CT 06111 FN31pq
 W1AXE  G BOB R SMITH, WORCESTER, MA 01601
 WANT
 cmp -s "$work/query" "$work/query.want" || fail "samapi query 'w1a*': $(cat "$work/query")"
+# One station's printout ends with where it is: all that is known, for a PO-box zip
+# code its county and zones alone, for a Canadian town its position.
+for case in "w1aw|grid: FN31pq|position: 41.6868 -72.7306 (zip)|county: Capitol Region (FIPS 09110)|dxcc: United States (291)|zones: CQ 5, ITU 8" \
+  "k1abc|county: Hampden (FIPS 25013)|dxcc: United States (291)|zones: CQ 5, ITU 8" \
+  "ve3abc|grid: FN25dj|position: 45.4112 -75.6981 (geocode)|dxcc: Canada (1)|zones: CQ 4, ITU 4"; do
+  call=${case%%|*}
+  echo "${case#*|}" | tr '|' '\n' > "$work/place.want"
+  "$bin/samapi" query "$call" | sed -n '/^note: /,$p' | tail -n +2 > "$work/place" || fail "samapi query $call"
+  cmp -s "$work/place" "$work/place.want" || fail "samapi query $call: $(cat "$work/place")"
+done
 code=0
 "$bin/samapi" query 'X9*' > /dev/null || code=$?
 [ "$code" = 1 ] || fail "samapi query of no match: exit code $code"
