@@ -97,5 +97,39 @@ TEST_F(CrashSafety, UpdateKilledLeavesTheOldReleaseOrTheWholeUpdatedOne) {
   report("samapi update", kills_per_program(), interrupted, damaged, leftovers);
 }
 
+// The daily after the first is applied over a release that is itself a layer over the
+// weekly's callbook and store, the files every release of the week shares.
+TEST_F(CrashSafety, UpdateOfADailysReleaseKilledLeavesItOrTheWholeNextOne) {
+  auto back_to_release_u = [&] {
+    back_to_release_a();
+    must_succeed(tree.update_run("A", release_u.stamp), 0);
+    must_succeed(tree.korvel_run(), 0);
+  };
+  back_to_release_u();
+  ProgramRun update = tree.update_run("A", "REL T 2026-01-06", "tue");
+  must_succeed(update, 0);
+  const Release release_t = capture_release("REL T 2026-01-06");
+  back_to_release_u();
+  ASSERT_EQ(release_in_place({&release_u}), &release_u);
+  const int length = run_length_ms(update);
+  back_to_release_u();
+  int interrupted = 0, damaged = 0, leftovers = 0;
+  for (int k = 0; k < kills_per_program(); ++k) {
+    interrupted += kill_at_random_point(update, length);
+    std::string context = "update of U kill " + std::to_string(k);
+    leftovers += static_cast<int>(tree.stray_files().size());
+    const Release* in_place = release_in_place({&release_u, &release_t});
+    damaged += in_place == nullptr;
+    ASSERT_NE(in_place, nullptr) << context << ": the callbook files match neither release";
+    expect_answers_of(*in_place, context);
+    if (in_place == &release_u) {
+      must_succeed(update, 0);
+      EXPECT_EQ(release_in_place({&release_t}), &release_t) << context << ": rerun";
+    }
+    back_to_release_u();
+  }
+  report("samapi update of a daily's release", kills_per_program(), interrupted, damaged, leftovers);
+}
+
 }  // namespace
 }  // namespace reliability

@@ -36,9 +36,17 @@ std::vector<std::string> split(const std::string& line, char separator) {
 
 // The files brevix reads and the places the batch programs write them.
 const char* const READ_FILES[] = {
-    "bbs/SAM/callbook.sqlite", "bbs/SAM/samdb1.dat",  "bbs/SAM/samdbx.dat",        "bbs/SAM/samdbi.dat",
-    "bbs/SAM/samdbb.dat",      "bbs/SAM/TROQZIP.DAT", "bbs/SYSTEM/wp/TROQ_WP.NDX", "bbs/SYSTEM/wp/TROQ_WP.DAT",
-    "bbs/SYSTEM/INF.SYS",      "bbs/INIT.SRV",
+    "bbs/SAM/callbook.sqlite",
+    "bbs/SAM/samdb1.dat",
+    "bbs/SAM/samdbx.dat",
+    "bbs/SAM/samdbi.dat",
+    "bbs/SAM/samdbb.dat",
+    "bbs/SAM/TROQZIP.DAT",
+    "bbs/SYSTEM/wp/TROQ_WP.NDX",
+    "bbs/SYSTEM/wp/TROQ_WP.DAT",
+    "bbs/SYSTEM/INF.SYS",
+    "bbs/INIT.SRV",
+    "bbs/SAM/callbook-dailies.sqlite",
 };
 
 }  // namespace
@@ -75,6 +83,7 @@ void ReliabilityTree::generate_source(const std::string& name, int records, int 
               "--zip",
               "--daily",
               "mon:" + std::to_string(records / 20),
+              "tue:" + std::to_string(records / 20),
               dir_.at("src/" + name)};
   run.environment = environment();
   test_support::ProgramResult result = test_support::run_program(run);
@@ -94,10 +103,15 @@ test_support::ProgramRun ReliabilityTree::import_run(const std::string& source, 
   return run;
 }
 
-test_support::ProgramRun ReliabilityTree::update_run(const std::string& source, const std::string& stamp) const {
+test_support::ProgramRun ReliabilityTree::update_run(const std::string& source, const std::string& stamp,
+                                                     const std::string& day) const {
   test_support::ProgramRun run;
-  run.argv = {test_support::built_program("samapi"),     "update", "--release", stamp, dir_.at("bbs/SAM"),
-              dir_.at("src/" + source + "/l_am_mon.zip")};
+  run.argv = {test_support::built_program("samapi"),
+              "update",
+              "--release",
+              stamp,
+              dir_.at("bbs/SAM"),
+              dir_.at("src/" + source + "/l_am_" + day + ".zip")};
   run.environment = environment();
   return run;
 }
@@ -199,7 +213,8 @@ std::vector<std::string> ReliabilityTree::stray_files() const {
       }
       bool known = relative.rfind("bbs/STATE/", 0) == 0 || relative == "bbs/MSG/EN.TXT" || relative == "pg/brevix" ||
                    relative == "pg/BREVIX.CFG" || relative == "bbs/SAM/manifest.txt" ||
-                   relative == "bbs/SAM/licences.db" || relative == "bbs/SAM/places.txt";
+                   relative == "bbs/SAM/licences.db" || relative == "bbs/SAM/licences-dailies.db" ||
+                   relative == "bbs/SAM/places.txt";
       for (const char* name : READ_FILES) known = known || relative == name;
       if (!known) stray.push_back(relative);
     }

@@ -33,7 +33,9 @@ class ReliabilityTree {
 
   // The command lines of the four batch programs, run from their working directory.
   test_support::ProgramRun import_run(const std::string& source, const std::string& stamp) const;
-  test_support::ProgramRun update_run(const std::string& source, const std::string& stamp) const;
+  // samapi update of the release in place with the daily of day ("mon" or "tue").
+  test_support::ProgramRun update_run(const std::string& source, const std::string& stamp,
+                                      const std::string& day = "mon") const;
   test_support::ProgramRun korvel_run() const;
   test_support::ProgramRun tavold_run() const;
 
