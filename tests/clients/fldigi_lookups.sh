@@ -4,36 +4,18 @@
 # its HamQTH lookup, as written; under Xvfb a call is typed into its Call field and its
 # lookup button pressed; the fields it filled are read back through its XML-RPC
 # interface. fldigi connects to port 80 whatever port its base URL names, so the test
-# runs in a network namespace of its own, where 127.0.0.1:80 is free and nothing of
-# the machine's is disturbed. Where the namespace, the display or the window cannot be
-# had it skips (77), never passes. Usage: fldigi_lookups.sh BIN_DIR [SHOTS_DIR]; with
-# SHOTS_DIR (and ImageMagick's import) each window after its lookup is kept as a PNG.
+# runs in a network namespace of its own (own_network.sh). Where the namespace, the
+# display or the window cannot be had it skips (77), never passes.
+# Usage: fldigi_lookups.sh BIN_DIR [SHOTS_DIR]; with SHOTS_DIR (and ImageMagick's
+# import) each window after its lookup is kept there as a PNG.
 set -eu
 bin=$1
 shots=${2:-}
 clients=$(cd "$(dirname "$0")" && pwd)
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
-if [ -z "${FLDIGI_TEST_NAMESPACE:-}" ]; then
-  for tool in fldigi Xvfb xdotool unshare ip; do
-    command -v "$tool" > /dev/null || skip "$tool is not installed"
-  done
-  namespace="unshare --net"
-  [ "$(id -u)" -eq 0 ] || namespace="unshare --net --map-root-user"
-  $namespace true 2> /dev/null || skip "no network namespace of its own can be made here ($namespace)"
-  FLDIGI_TEST_NAMESPACE=1 exec $namespace sh "$0" "$@"
-fi
-
-here=$clients/../lookupd
-. "$here/lookupd_support.sh"
-ip link set lo up || skip "the namespace's loopback cannot be brought up"
-
-build_release "$work/sam" "FL 1"
-"$bin/samapi" load "$work/sam" > /dev/null || fail "samapi load"
-HTTP_PORT=80 start_daemon
+for tool in fldigi Xvfb xdotool; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+. "$clients/own_network.sh"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 daemon_pids="$daemon_pids $!"
