@@ -74,8 +74,9 @@ run_fldigi() {
   done
 }
 
-# look_up MODE CALL NAME QTH STATE: CALL typed into the Call field and the lookup button
-# pressed, as a user does; then fldigi's Op, Qth and St fields must be the station's.
+# look_up MODE CALL NAME QTH STATE LOCATOR: CALL typed into the Call field and the
+# lookup button pressed, as a user does; then fldigi's Op, Qth, St and L (locator)
+# fields must be the station's.
 # The places are those of fldigi 4.1's main window, relative to it.
 look_up() {
   rpc log.clear > /dev/null
@@ -88,17 +89,18 @@ look_up() {
     [ "$tries" -lt 50 ] || break
     sleep 0.1
   done
-  got=$(rpc log.get_name log.get_qth log.get_state | tr '\n' '|')
+  got=$(rpc log.get_name log.get_qth log.get_state log.get_locator | tr '\n' '|')
   if [ -n "$shots" ] && command -v import > /dev/null; then import -window root "$shots/fldigi-$1-$2.png"; fi
-  [ "$got" = "$3|$4|$5|" ] || fail "fldigi's $1 lookup of $2 filled in '$got', not '$3|$4|$5|'"
+  [ "$got" = "$3|$4|$5|$6|" ] || fail "fldigi's $1 lookup of $2 filled in '$got', not '$3|$4|$5|$6|'"
   echo "fldigi $1 $2: $(rpc log.get_name log.get_qth log.get_state log.get_country log.get_locator | tr '\n' '|')"
 }
 
+# K1ABC's zip code, 01101, is PO boxes only: it has no centre, so no locator.
 for mode in callook hamqth; do
   run_fldigi "$mode"
-  look_up "$mode" K1ABC John SPRINGFIELD MA
-  look_up "$mode" W1AW Newington NEWINGTON CT
-  look_up "$mode" VE3ABC Jane OTTAWA ON
+  look_up "$mode" K1ABC John SPRINGFIELD MA ""
+  look_up "$mode" W1AW Newington NEWINGTON CT FN31pq
+  look_up "$mode" VE3ABC Jane OTTAWA ON FN25dj
   kill "$fldigi_pid"
   wait "$fldigi_pid" 2> /dev/null || true
 done

@@ -30,20 +30,33 @@ shown = []
 callsign_lookup.error = lambda parent, message: shown.append(message)
 
 QRZ, HAMQTH = callsign_lookup.CallsignLookupQRZ, callsign_lookup.CallsignLookupHamQTH
-US, CA = "United States", "Canada"
+# The fields' values by country: the name, the DXCC entity's ADIF number, and the
+# zones of Massachusetts and Connecticut or of Ontario.
+US = ("United States", "291", "5", "8")
+CA = ("Canada", "1", "4", "4")
+
+
+def fill(name, address, state, country, hamqth=False):
+    # pyqso's HamQTH class reads no DXCC element; its QRZ class takes ccode for it.
+    return (name, address, state) + ((country[0], "") + country[2:] if hamqth else country)
+
+
 # (call, strip prefix and suffix as pyqso does by default, what QRZ fills, what HamQTH
-# fills), each fill NAME, ADDRESS, STATE, COUNTRY. pyqso's QRZ NAME is fname, a blank
-# and name, so a club (no fname, as QRZ sends it) keeps pyqso's leading blank; its
-# HamQTH NAME is the nick.
+# fills): NAME, ADDRESS, STATE, COUNTRY, DXCC, CQZ, ITUZ. pyqso's QRZ NAME is fname, a
+# blank and name, so a club (no fname, as QRZ sends it) keeps pyqso's leading blank;
+# its HamQTH NAME is the nick.
 CASES = [
-    ("K1ABC", True, ("JOHN Q SMITH", "1 MAIN ST, SPRINGFIELD", "MA", US), ("JOHN", "1 MAIN ST", "MA", US)),
-    ("W1AW", True, (" NEWINGTON ARC", "225 MAIN ST, NEWINGTON", "CT", US), ("NEWINGTON ARC", "225 MAIN ST", "CT", US)),
-    ("AB1CD", True, ("MARY A JONES", "PO BOX 12, BOSTON", "MA", US), ("MARY", "PO BOX 12", "MA", US)),
-    ("VE3ABC", True, ("JANE DOE", "1 MAIN ST, OTTAWA", "ON", CA), ("JANE", "1 MAIN ST", "ON", CA)),
-    ("VE3RAC", True, (" OTTAWA AMATEUR RADIO", "2 CLUB RD, NEPEAN", "ON", CA),
-     ("OTTAWA AMATEUR RADIO", "2 CLUB RD", "ON", CA)),
-    ("W1AW/P", False, (" NEWINGTON ARC", "225 MAIN ST, NEWINGTON", "CT", US), ("NEWINGTON ARC", "225 MAIN ST", "CT", US)),
-    ("ZZ9ZZZ", True, ("", "", "", ""), ("", "", "", "")),
+    ("K1ABC", True, fill("JOHN Q SMITH", "1 MAIN ST, SPRINGFIELD", "MA", US),
+     fill("JOHN", "1 MAIN ST", "MA", US, True)),
+    ("W1AW", True, fill(" NEWINGTON ARC", "225 MAIN ST, NEWINGTON", "CT", US),
+     fill("NEWINGTON ARC", "225 MAIN ST", "CT", US, True)),
+    ("AB1CD", True, fill("MARY A JONES", "PO BOX 12, BOSTON", "MA", US), fill("MARY", "PO BOX 12", "MA", US, True)),
+    ("VE3ABC", True, fill("JANE DOE", "1 MAIN ST, OTTAWA", "ON", CA), fill("JANE", "1 MAIN ST", "ON", CA, True)),
+    ("VE3RAC", True, fill(" OTTAWA AMATEUR RADIO", "2 CLUB RD, NEPEAN", "ON", CA),
+     fill("OTTAWA AMATEUR RADIO", "2 CLUB RD", "ON", CA, True)),
+    ("W1AW/P", False, fill(" NEWINGTON ARC", "225 MAIN ST, NEWINGTON", "CT", US),
+     fill("NEWINGTON ARC", "225 MAIN ST", "CT", US, True)),
+    ("ZZ9ZZZ", True, ("",) * 7, ("",) * 7),
 ]
 NOT_FOUND = {QRZ: "Not found: ZZ9ZZZ", HAMQTH: "Callsign not found"}
 STALE = {QRZ: "Session Timeout", HAMQTH: "Session does not exist or expired"}
@@ -59,7 +72,7 @@ def check(what, got, want):
 
 
 def filled(fields):
-    return tuple(fields[k] for k in ("NAME", "ADDRESS", "STATE", "COUNTRY"))
+    return tuple(fields[k] for k in ("NAME", "ADDRESS", "STATE", "COUNTRY", "DXCC", "CQZ", "ITUZ"))
 
 
 for cls in (QRZ, HAMQTH):
@@ -81,7 +94,7 @@ for cls in (QRZ, HAMQTH):
     stale = cls(parent=None)
     stale.connection = to_daemon(None)
     stale.session_key = stale.session_id = "0123456789abcdef0123456789abcdef"
-    check(name + " stale session", (filled(stale.lookup("K1ABC")), shown), (("", "", "", ""), [STALE[cls]]))
+    check(name + " stale session", (filled(stale.lookup("K1ABC")), shown), (("",) * 7, [STALE[cls]]))
 
     shown.clear()
     check(name + " wrong password", (cls(parent=None).connect("K1TST", password + "x"), shown),
@@ -93,7 +106,7 @@ for cls in (QRZ, HAMQTH):
     shown.clear()
     lookup = cls(parent=None)
     check(name + " login at the rate", lookup.connect("K1TST", password), True)
-    check(name + " past the rate", (filled(lookup.lookup("K1ABC")), shown), (("", "", "", ""), [TOO_MANY]))
+    check(name + " past the rate", (filled(lookup.lookup("K1ABC")), shown), (("",) * 7, [TOO_MANY]))
     time.sleep(1.1)
     check(name + " after Retry-After", filled(lookup.lookup("K1ABC")), CASES[0][2 if cls is QRZ else 3])
     target[0] = daemon
