@@ -4,8 +4,10 @@
 # its HamQTH lookup, as written; under Xvfb a call is typed into its Call field and its
 # lookup button pressed; the fields it filled are read back through its XML-RPC
 # interface. fldigi connects to port 80 whatever port its base URL names, so the test
-# runs in a network namespace of its own (own_network.sh). Where the namespace, the
-# display or the window cannot be had it skips (77), never passes.
+# runs in a network namespace of its own (own_network.sh), the callook mode against
+# the daemon started as root, the HamQTH mode against one handed its socket as systemd
+# does. Where the namespace, the display or the window cannot be had it skips (77),
+# never passes.
 # Usage: fldigi_lookups.sh BIN_DIR [SHOTS_DIR]; with SHOTS_DIR (and ImageMagick's
 # import) each window after its lookup is kept there as a PNG.
 set -eu
@@ -96,7 +98,10 @@ look_up() {
 }
 
 # K1ABC's zip code, 01101, is PO boxes only: it has no centre, so no locator.
-for mode in callook hamqth; do
+# Each mode against one of the guide's two ways to port 80: without systemd and with.
+for mode in callook:root hamqth:systemd; do
+  port80_daemon "${mode#*:}"
+  mode=${mode%:*}
   run_fldigi "$mode"
   look_up "$mode" K1ABC John SPRINGFIELD MA ""
   look_up "$mode" W1AW Newington NEWINGTON CT FN31pq

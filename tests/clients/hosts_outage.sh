@@ -8,6 +8,7 @@ set -eu
 bin=$1
 clients=$(cd "$(dirname "$0")" && pwd)
 . "$clients/own_network.sh"
+port80_daemon root
 
 python3 - "$clients/../../docs/loggers.md" << 'PY' > "$work/hosts" || fail "docs/loggers.md has no hosts line"
 import re, sys

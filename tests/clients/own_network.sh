@@ -1,9 +1,8 @@
 # Shared by the client tests whose programs ask port 80: the test re-runs itself as
 # root in network and mount namespaces of its own, where 127.0.0.1:80 is free and
-# /etc/hosts may be replaced without touching the machine's, and starts brevix-lookupd
-# there on 127.0.0.1:80 over the fixture callbook, as root as the guide's "without
-# systemd" does, the daemon then running as _brevix. Sourced with bin, clients (this
-# folder) and the test's arguments set; sets http as lookupd_support.sh does.
+# /etc/hosts may be replaced without touching the machine's, with the fixture callbook
+# loaded for port80_daemon below. Sourced with bin, clients (this folder) and the
+# test's arguments set.
 
 skip() {
   echo "SKIP: $*"
@@ -24,7 +23,25 @@ here=$clients/../lookupd
 ip link set lo up || skip "the namespace's loopback cannot be brought up"
 build_release "$work/sam" "CL 1"
 "$bin/samapi" load "$work/sam" > /dev/null || fail "samapi load"
-HTTP_PORT=80 start_daemon
-# Started as root, as the init script starts it, the daemon keeps port 80 as _brevix.
-[ "$(ps -o uid= -p "${daemon_pids##* }" | tr -d ' ')" = "$(id -u _brevix)" ] ||
-  fail "the daemon on port 80 does not run as _brevix: $(cat "$work/daemon.80.log")"
+
+# port80_daemon root|systemd: the daemon on 127.0.0.1:80 (any before it stopped),
+# started as root as the guide's init script starts it, or handed the socket as
+# brevix-lookupd.socket with the guide's drop-in hands it (systemd-socket-activate);
+# either way it must run as _brevix.
+port80_daemon() {
+  if [ -n "${port80_pid:-}" ]; then
+    kill "$port80_pid"
+    wait "$port80_pid" 2> /dev/null || true
+  fi
+  launcher=""
+  if [ "$1" = systemd ]; then
+    command -v systemd-socket-activate > /dev/null || skip "systemd-socket-activate is not installed"
+    launcher="systemd-socket-activate -l 127.0.0.1:80"
+  fi
+  HTTP_PORT=80 LAUNCH_WITH=$launcher start_daemon
+  port80_pid=${daemon_pids##* }
+  [ "$(ps -o uid= -p "$port80_pid" | tr -d ' ')" = "$(id -u _brevix)" ] ||
+    fail "the daemon on port 80 ($1) does not run as _brevix: $(cat "$work/daemon.80.log")"
+  [ "$1" = root ] || grep -q "(handed by systemd)" "$work/daemon.80.log" ||
+    fail "the daemon was not handed port 80: $(cat "$work/daemon.80.log")"
+}

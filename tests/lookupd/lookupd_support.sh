@@ -44,7 +44,8 @@ build_release() {
 }
 
 # start_daemon [SETTING ...]: brevix-lookupd over the registered callbook, its HTTP side
-# on HTTP_PORT when that is set; sets http (host:port of the HTTP side) and line_port.
+# on HTTP_PORT when that is set, started through LAUNCH_WITH (a command and its
+# arguments) when that is set; sets http (host:port of the HTTP side) and line_port.
 start_daemon() {
   http_port=${HTTP_PORT:-$(free_port)}
   line_port=$(free_port)
@@ -55,7 +56,7 @@ start_daemon() {
     echo "export SAMAPI_REGISTRY=$SAMAPI_REGISTRY"
     for setting in "$@"; do echo "$setting"; done
   } > "$conf"
-  "$bin/brevix-lookupd" --config "$conf" 2> "$work/daemon.$http_port.log" &
+  ${LAUNCH_WITH:-} "$bin/brevix-lookupd" --config "$conf" 2> "$work/daemon.$http_port.log" &
   daemon_pids="$daemon_pids $!"
   http="127.0.0.1:$http_port"
   tries=0
