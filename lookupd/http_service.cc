@@ -1,20 +1,26 @@
-// libmicrohttpd parses the requests and enforces the connection limits and the idle
-// time; the request's target is taken whole from its URI log hook, because its own
-// argument parser splits only at "&" and QRZ-style clients separate with ";". A request
-// line or headers beyond the connection's memory are answered 414 or 431 by the
-// library; a body beyond MAX_REQUEST_BYTES is answered 413 here.
+// libmicrohttpd parses the requests; what it lets through that RFC 9112 forbids is
+// refused here before the body is read: a request whose length is unsure, a target
+// beyond MAX_REQUEST_BYTES (414), header fields beyond it (431), a body beyond it (413).
+// The request's target is taken whole from its URI log hook, because its own argument
+// parser splits only at "&" and QRZ-style clients separate with ";". Connections are
+// accepted here, not by the library, so that the gate can cut one off by shutting its
+// socket, which the library then closes.
 #include "lookupd/http_service.h"
 
-#include "lookupd/listen_sockets.h"
-
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <thread>
 
+#include "lookupd/listen_sockets.h"
+#include "lookupd/message_framing.h"
 #include "lookupd/rate_refusal.h"
 
 namespace lookupd {
@@ -29,22 +35,40 @@ struct Exchange {
   bool checked = false;
 };
 
+// Each argument of a target takes a record of the library's in the connection's memory,
+// beside the request itself: a target of MAX_REQUEST_BYTES holding nothing but "&"s
+// must still fit, or the library drops the connection without an answer.
+constexpr std::size_t MEMORY_PER_REQUEST_BYTE = 72;
+constexpr std::size_t LIBRARY_MEMORY = 16384;
+
+int connection_fd(struct MHD_Connection* connection) {
+  const union MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return info != nullptr ? info->connect_fd : -1;
+}
+
 void* log_uri(void*, const char* uri, struct MHD_Connection*) {
   auto* exchange = new Exchange();
   exchange->target = uri != nullptr ? uri : "";
   return exchange;
 }
 
-void completed(void*, struct MHD_Connection*, void** state, enum MHD_RequestTerminationCode) {
+void completed(void* service_pointer, struct MHD_Connection* connection, void** state,
+               enum MHD_RequestTerminationCode) {
   delete static_cast<Exchange*>(*state);
   *state = nullptr;
+  static_cast<HttpService*>(service_pointer)
+      ->gate()
+      .answer_sent(connection_fd(connection), ConnectionGate::Clock::now());
 }
 
-std::string client_address(struct MHD_Connection* connection) {
-  const union MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (info == nullptr || info->client_addr == nullptr) return "";
+void connection_event(void* service_pointer, struct MHD_Connection* connection, void**,
+                      enum MHD_ConnectionNotificationCode event) {
+  if (event == MHD_CONNECTION_NOTIFY_CLOSED)
+    static_cast<HttpService*>(service_pointer)->gate().closed(connection_fd(connection));
+}
+
+std::string address_text(const sockaddr* address) {
   char text[INET6_ADDRSTRLEN] = {};
-  const sockaddr* address = info->client_addr;
   if (address->sa_family == AF_INET)
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
   else if (address->sa_family == AF_INET6)
@@ -52,7 +76,22 @@ std::string client_address(struct MHD_Connection* connection) {
   return text;
 }
 
-MHD_Result send_answer(struct MHD_Connection* connection, const Answer& answer) {
+std::string client_address(struct MHD_Connection* connection) {
+  const union MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return "";
+  return address_text(info->client_addr);
+}
+
+MHD_Result collect_field(void* fields_pointer, enum MHD_ValueKind, const char* name, const char* value) {
+  static_cast<HeaderFields*>(fields_pointer)->emplace_back(name != nullptr ? name : "", value != nullptr ? value : "");
+  return MHD_YES;
+}
+
+// Queues the answer; a refused request's connection is closed once it is sent, its
+// unread rest never taken for a request.
+MHD_Result send_answer(HttpService& service, struct MHD_Connection* connection, const Answer& answer,
+                       bool close = false) {
+  service.gate().request_complete(connection_fd(connection));
   struct MHD_Response* response =
       MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
   if (response == nullptr) return MHD_NO;
@@ -60,9 +99,22 @@ MHD_Result send_answer(struct MHD_Connection* connection, const Answer& answer) 
   MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
   if (answer.retry_after > 0)
     MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(answer.retry_after).c_str());
+  if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned int>(answer.status), response);
   MHD_destroy_response(response);
   return queued;
+}
+
+// The refusal the request line and header fields call for, before any body is read.
+std::optional<Answer> head_refusal(HttpService& service, struct MHD_Connection* connection, const Exchange& exchange) {
+  HeaderFields fields;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_field, &fields);
+  if (std::optional<Answer> refusal = framing_refusal(fields)) return refusal;
+  if (exchange.target.size() > service.max_request_bytes()) return Answer{414, TEXT_TYPE, "request target too long\n"};
+  std::size_t field_bytes = 0;
+  for (const auto& [name, value] : fields) field_bytes += name.size() + value.size() + 4;
+  if (field_bytes > service.max_request_bytes()) return Answer{431, TEXT_TYPE, "request header fields too large\n"};
+  return std::nullopt;
 }
 
 MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, const char*, const char* method,
@@ -72,52 +124,90 @@ MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, cons
   if (exchange == nullptr) return MHD_NO;
   if (!exchange->checked) {
     exchange->checked = true;
+    if (const std::optional<Answer> refusal = head_refusal(service, connection, *exchange))
+      return send_answer(service, connection, *refusal, true);
     if (!service.rate().take(client_address(connection)))
-      return send_answer(connection, rate_refusal(exchange->target));
+      return send_answer(service, connection, rate_refusal(exchange->target));
     return MHD_YES;
   }
   if (*upload_data_size > 0) {
-    if (exchange->body.size() + *upload_data_size > service.max_body()) exchange->too_large = true;
+    if (exchange->body.size() + *upload_data_size > service.max_request_bytes()) exchange->too_large = true;
     else exchange->body.append(upload_data, *upload_data_size);
     *upload_data_size = 0;
     return MHD_YES;
   }
-  if (exchange->too_large) return send_answer(connection, Answer{413, TEXT_TYPE, "request body too large\n"});
-  return send_answer(connection, service.router().answer(
-                                     Request{method, exchange->target, exchange->body, client_address(connection)}));
+  if (exchange->too_large) return send_answer(service, connection, Answer{413, TEXT_TYPE, "request body too large\n"});
+  return send_answer(
+      service, connection,
+      service.router().answer(Request{method, exchange->target, exchange->body, client_address(connection)}));
 }
 
 }  // namespace
 
 bool HttpService::start(const std::vector<int>& listeners, std::string& error) {
+  listeners_ = listeners;
+  gate_ = std::make_unique<ConnectionGate>(settings_.max_connections, settings_.max_connections_per_address,
+                                           std::chrono::seconds(settings_.request_seconds),
+                                           [](int fd) { shutdown(fd, SHUT_RDWR); });
+  if (listeners_.empty()) return true;
   const unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  for (const int listener : listeners) {
-    sockaddr_storage bound{};
-    socklen_t size = sizeof bound;
-    unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
-    if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &size) == 0 && bound.ss_family == AF_INET6)
-      flags |= MHD_USE_IPv6;
-    // The request line and headers share the connection's memory with the library's own
-    // needs; the room beyond MAX_REQUEST_BYTES is what it keeps for those.
-    const size_t memory = static_cast<size_t>(settings_.max_request_bytes) + 8192;
-    MHD_Daemon* daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &handle, this, MHD_OPTION_LISTEN_SOCKET, listener, MHD_OPTION_THREAD_POOL_SIZE,
-        threads, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.max_connections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.max_connections_per_address),
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(settings_.request_seconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory, MHD_OPTION_URI_LOG_CALLBACK, &log_uri, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &completed, nullptr, MHD_OPTION_END);
-    if (daemon == nullptr) {
-      error = "cannot answer on " + socket_address_text(listener) + ": " + std::strerror(errno);
-      return false;
-    }
-    daemons_.push_back(daemon);
+  const std::size_t memory =
+      static_cast<std::size_t>(settings_.max_request_bytes) * MEMORY_PER_REQUEST_BYTE + LIBRARY_MEMORY;
+  // The gate keeps the count; the library's own limit only leaves room for connections
+  // shut by the gate and not yet closed.
+  const unsigned int library_limit = static_cast<unsigned int>(settings_.max_connections) * 2 + 64;
+  daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC,
+                             0, nullptr, nullptr, &handle, this, MHD_OPTION_THREAD_POOL_SIZE, threads,
+                             MHD_OPTION_CONNECTION_LIMIT, library_limit, MHD_OPTION_CONNECTION_TIMEOUT,
+                             static_cast<unsigned int>(settings_.request_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                             memory, MHD_OPTION_URI_LOG_CALLBACK, &log_uri, nullptr, MHD_OPTION_NOTIFY_COMPLETED,
+                             &completed, this, MHD_OPTION_NOTIFY_CONNECTION, &connection_event, this, MHD_OPTION_END);
+  if (daemon_ == nullptr || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot start the HTTP service: ") + std::strerror(errno);
+    return false;
   }
+  acceptor_ = std::thread([this] { accept_connections(); });
   return true;
 }
 
+void HttpService::accept_connections() {
+  std::vector<pollfd> watched{{wake_[0], POLLIN, 0}};
+  for (const int fd : listeners_) watched.push_back({fd, POLLIN, 0});
+  ConnectionGate::Clock::time_point next = gate_->shut_overdue(ConnectionGate::Clock::now());
+  for (;;) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - ConnectionGate::Clock::now());
+    poll(watched.data(), watched.size(), static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, 1000)));
+    if (watched[0].revents != 0) return;
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if ((watched[i].revents & POLLIN) == 0) continue;
+      for (int taken = 0; taken < 64; ++taken) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        const int fd = accept4(watched[i].fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) break;
+        if (!gate_->admit(fd, address_text(reinterpret_cast<const sockaddr*>(&peer)), ConnectionGate::Clock::now())) {
+          close(fd);
+          continue;
+        }
+        // The library closes the socket itself when it cannot take it.
+        if (MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&peer), size) != MHD_YES)
+          gate_->closed(fd);
+      }
+    }
+    next = gate_->shut_overdue(ConnectionGate::Clock::now());
+  }
+}
+
 HttpService::~HttpService() {
-  for (MHD_Daemon* daemon : daemons_) MHD_stop_daemon(daemon);
+  if (acceptor_.joinable()) {
+    const char stop = 'x';
+    if (write(wake_[1], &stop, 1) != 1) acceptor_.detach();
+    else acceptor_.join();
+  }
+  if (daemon_ != nullptr) MHD_stop_daemon(daemon_);
+  for (const int fd : listeners_) close(fd);
+  for (const int fd : wake_)
+    if (fd >= 0) close(fd);
 }
 
 }  // namespace lookupd

@@ -1,9 +1,15 @@
-// The HTTP side of brevix-lookupd, through libmicrohttpd: one listener for each socket, with the connection, size, time
-// and rate limits of the settings.
+// The HTTP side of brevix-lookupd: its own thread accepts on every listening socket and
+// hands each connection kept by the connection gate to libmicrohttpd, which parses the
+// requests; the gate's deadline and shares hold for every connection.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "lookupd/connection_gate.h"
 
 #include "lookupd/lookupd_settings.h"
 #include "lookupd/rate_limit.h"
@@ -28,13 +34,20 @@ class HttpService {
   // For the request handlers.
   Router& router() { return router_; }
   RateLimit& rate() { return rate_; }
-  std::size_t max_body() const { return static_cast<std::size_t>(settings_.max_request_bytes); }
+  ConnectionGate& gate() { return *gate_; }
+  std::size_t max_request_bytes() const { return static_cast<std::size_t>(settings_.max_request_bytes); }
 
  private:
+  void accept_connections();
+
   Router& router_;
   RateLimit& rate_;
   const LookupSettings& settings_;
-  std::vector<MHD_Daemon*> daemons_;
+  std::unique_ptr<ConnectionGate> gate_;
+  std::vector<int> listeners_;
+  int wake_[2] = {-1, -1};
+  MHD_Daemon* daemon_ = nullptr;
+  std::thread acceptor_;
 };
 
 }  // namespace lookupd
