@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,5 +21,10 @@ struct SweptFile {
 // is opened only when it is a real directory. Syncs the directory after a removal.
 // Returns how many files went, or -1 when the directory cannot be opened.
 int remove_chosen_files(std::string_view directory, const std::function<bool(const SweptFile&)>& chosen);
+
+// The same for the entries named only, for a caller that keeps its own list of its
+// files and must not pay for a walk over the whole directory.
+int remove_named_files(std::string_view directory, const std::vector<std::string>& names,
+                       const std::function<bool(const SweptFile&)>& chosen);
 
 }  // namespace platform

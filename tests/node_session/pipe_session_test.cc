@@ -244,18 +244,20 @@ TEST(ExtCmdSession, GreetsWithTheQthOfTheSettingsAsWritten) {
 TEST(SessionSettings, CheckNamesEveryLineItCannotTake) {
   SessionInstallation installation;
   installation.settings({"LINE_END=LF", "IDLE_TIMEOUT=0", "SESSION_LIMIT=10m", "LANGUAGE=300", "QTH='a;b'",
-                         "IDLE_TIMOUT=60", "not an assignment", "MAX_USERS=0", "STATE_DAYS=ninety"});
+                         "IDLE_TIMOUT=60", "not an assignment", "MAX_USERS=0", "STATE_DAYS=ninety",
+                         "MAX_STATE_FILES=1000001"});
   test_support::ProgramResult result = installation.run({"--check"}, "");
   EXPECT_EQ(result.exit_code, 1);
   for (const char* named :
        {"line 8: LINE_END must be CR or CRLF", "line 9: IDLE_TIMEOUT must be a number",
         "line 10: SESSION_LIMIT must be a number", "line 11: LANGUAGE must be a language",
         "line 12: QTH must be one line", "line 13: IDLE_TIMOUT is not a setting", "line 14 is no NAME=value assignment",
-        "line 15: MAX_USERS must be a number of users", "line 16: STATE_DAYS must be a number of days"}) {
+        "line 15: MAX_USERS must be a number of users", "line 16: STATE_DAYS must be a number of days",
+        "line 17: MAX_STATE_FILES must be a number of files"}) {
     EXPECT_NE(result.errors.find(named), std::string::npos) << named << "\n" << result.errors;
   }
-  installation.settings(
-      {"LINE_END=CRLF", "IDLE_TIMEOUT=60", "SESSION_LIMIT=600", "LANGUAGE=1", "MAX_USERS=1000000", "STATE_DAYS=1"});
+  installation.settings({"LINE_END=CRLF", "IDLE_TIMEOUT=60", "SESSION_LIMIT=600", "LANGUAGE=1", "MAX_USERS=1000000",
+                         "STATE_DAYS=1", "MAX_STATE_FILES=1"});
   result = installation.run({"--check"}, "");
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.errors, "");

@@ -1,15 +1,18 @@
 // brevix-session's files stay bounded however many callsigns connect: a full user file
 // gives the record of the user seen least recently to a newcomer, with that user's
-// state files, and state files unused for STATE_DAYS go at a login. The clock is moved
-// with faketime (skipped where it is not installed).
+// state files; state files unused for STATE_DAYS go at a login, and beyond
+// MAX_STATE_FILES the least recently used, without a walk over their directory. The
+// clock is moved with faketime (skipped where it is not installed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/node_session/session_installation.h"
+#include "tests/support/sync_trace.h"
 
 namespace node_session_test {
 namespace {
@@ -99,6 +102,70 @@ TEST(UserLimits, StateFilesUnusedForStateDaysGoAtALogin) {
   EXPECT_EQ(entries(dir.at("state")), (std::set<std::string>{"N0NEW", "README", "W1OLD", "K9DIR"}));
   EXPECT_TRUE(dir.exists("outside"));
   EXPECT_EQ(users(dir.read("session/INF.SYS")), "K1ABC N1QRS N0NEW +0") << "the records stay";
+}
+
+// One base callsign with ever new SSIDs, as in a flood of logins: the files kept stay
+// at MAX_STATE_FILES, and the one used least recently goes first.
+TEST(UserLimits, BeyondMaxStateFilesTheLeastRecentlyUsedGoes) {
+  if (!test_support::clock_can_be_faked()) GTEST_SKIP() << "faketime is not installed or does not reach the suite";
+  SessionInstallation installation;
+  installation.settings({"MAX_STATE_FILES=3"});
+  struct Step {
+    const char* callsign;
+    std::set<std::string> kept;
+  };
+  const Step steps[] = {
+      {"W1AAA-1", {"W1AAA.1"}},
+      {"W1AAA-2", {"W1AAA.1", "W1AAA.2"}},
+      {"W1AAA-3", {"W1AAA.1", "W1AAA.2", "W1AAA.3"}},
+      {"W1AAA-1", {"W1AAA.1", "W1AAA.2", "W1AAA.3"}},
+      {"W1AAA-4", {"W1AAA.1", "W1AAA.3", "W1AAA.4"}},
+      {"K1ABC", {"W1AAA.1", "W1AAA.4", "K1ABC"}},
+  };
+  int minute = 0;
+  for (const Step& step : steps) {
+    char when[32];
+    std::snprintf(when, sizeof when, "2026-12-01 10:%02d:00", minute++);
+    ASSERT_EQ(login(installation, step.callsign, when).exit_code, 0) << step.callsign;
+    EXPECT_EQ(entries(installation.dir().at("state")), step.kept) << step.callsign;
+  }
+}
+
+// The files of sessions before the index are taken into it at the first login, down to
+// MAX_STATE_FILES; from then on brevix-session never reads the directory, also when a
+// lowered limit makes it remove many. (brevix itself reads it to open a state file that
+// is not there yet, as it looks for every DOS name: the user's first login.)
+TEST(UserLimits, ALoginNeverWalksTheStateFileDirectory) {
+  SessionInstallation installation;
+  installation.settings({"MAX_STATE_FILES=100"});
+  const test_support::ScratchDir& dir = installation.dir();
+  ASSERT_EQ(test_support::run_program(installation.session_run({"--call", "K1ABC"}, "f\n")).exit_code, 0);
+  const std::string state = dir.read("state/K1ABC");
+  ASSERT_FALSE(state.empty());
+  std::filesystem::remove(dir.at("session/STATE.SYS"));
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    for (int ssid = 1; ssid <= 9; ++ssid)
+      dir.write("state/N1Q" + std::string(1, letter) + "." + std::to_string(ssid), state);
+  }
+  dir.write("state/README", "the sysop's\n");
+  const auto state_files = [&] {
+    std::set<std::string> names = entries(dir.at("state"));
+    names.erase("README");
+    return names;
+  };
+  ASSERT_EQ(test_support::run_program(installation.session_run({"--call", "N0NEW"}, "f\n")).exit_code, 0);
+  EXPECT_EQ(state_files().size(), 100u);
+  EXPECT_TRUE(dir.exists("state/N0NEW") && dir.exists("state/README"));
+
+  installation.settings({"MAX_STATE_FILES=50"});
+  test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", "N0NEW"}, "f\n"));
+  if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
+  ASSERT_EQ(trace.result.exit_code, 0) << trace.result.errors;
+  for (const test_support::TracedCall& call : trace.calls) {
+    EXPECT_FALSE(call.name == "getdents64" && !call.paths.empty() && call.paths[0] == dir.at("state")) << call.line;
+  }
+  EXPECT_EQ(state_files().size(), 50u);
+  EXPECT_TRUE(dir.exists("state/N0NEW"));
 }
 
 }  // namespace

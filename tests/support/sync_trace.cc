@@ -132,18 +132,19 @@ SyncTrace trace_syncs(const ProgramRun& run) {
   ScratchDir scratch;
   const std::string log = scratch.at("strace.log");
   ProgramRun traced = run;
-  traced.argv = {"/usr/bin/strace",
-                 "-f",
-                 "-qq",
-                 "-y",
-                 "-s",
-                 "4096",
-                 "-e",
-                 "signal=none",
-                 "-o",
-                 log,
-                 "-e",
-                 "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,openat,utimensat,unlink,unlinkat,rmdir"};
+  traced.argv = {
+      "/usr/bin/strace",
+      "-f",
+      "-qq",
+      "-y",
+      "-s",
+      "4096",
+      "-e",
+      "signal=none",
+      "-o",
+      log,
+      "-e",
+      "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,openat,utimensat,unlink,unlinkat,rmdir,getdents64"};
   traced.argv.insert(traced.argv.end(), run.argv.begin(), run.argv.end());
   if (access("/usr/bin/strace", X_OK) != 0) return trace;
   trace.result = run_program(traced);

@@ -25,7 +25,8 @@ struct SyncTrace {
   std::vector<TracedCall> calls;
 };
 
-// Runs the program under strace -f, tracing syncs, renames, opens and removals.
+// Runs the program under strace -f, tracing syncs, renames, opens, removals and
+// directory reads.
 SyncTrace trace_syncs(const ProgramRun& run);
 
 // The calls of a log written by strace -f -y -o, relative names taken in directory. A

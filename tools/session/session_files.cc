@@ -1,4 +1,4 @@
-// INIT.SRV, the wp link and INF.SYS, under the session lock.
+// INIT.SRV, the wp link, INF.SYS and the state files' index, under the session lock.
 #include "tools/session/session_files.h"
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/init_srv_format.h"
-#include "common/le_bytes.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
@@ -31,28 +30,13 @@ constexpr const char* INIT_SRV_HEADING =
     "# Written by brevix-session from session.conf; rewritten when session.conf changes.";
 
 // Held while it lives: flock on the lock file beside INF.SYS, which brevix opens and
-// closes at every turn; the lock file's own bytes carry the time of the last sweep.
+// closes at every turn.
 class SessionLock {
  public:
   explicit SessionLock(const std::string& path)
       : lock_(platform::FileLock::on_lock_file(path, platform::LockKind::exclusive, platform::LockWait::until_free)) {}
   bool held() const { return lock_.held(); }
   int failure() const { return lock_.failure(); }
-
-  // When the state files were last swept for old ones: the lock file's own four bytes,
-  // seconds since the Unix epoch, little-endian; 0 before the first sweep.
-  std::int64_t last_sweep() const {
-    std::uint8_t bytes[4];
-    return pread(lock_.handle(), bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes) ? common::load_u32(bytes)
-                                                                                               : 0;
-  }
-  void mark_sweep(std::int64_t now) const {
-    std::uint8_t bytes[4];
-    common::store_u32(bytes, static_cast<std::uint32_t>(now));
-    if (pwrite(lock_.handle(), bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-      log_problem("cannot note the sweep of the state files in the session lock file");
-    }
-  }
 
  private:
   platform::FileLock lock_;
@@ -124,20 +108,15 @@ std::string prepare_session_files(const SessionSettings& settings, const std::st
                   static_cast<std::size_t>(settings.max_users), [language](const std::string& base_callsign) {
                     return NewUser{callbook_first_name(base_callsign), language};
                   });
-  // Old state files are looked for once a day, not at every login: the walk over the
-  // directory grows with it.
-  const std::int64_t stale_before = now - std::int64_t{settings.state_days} * SECONDS_PER_DAY;
-  const bool sweep = now - lock.last_sweep() >= SECONDS_PER_DAY || lock.last_sweep() > now;
-  if (!login.displaced_user.empty() || sweep) {
+  const auto read_prefix = [&settings] {
     const std::string prefix = state_file_prefix(settings.brevix);
-    if (prefix.empty()) {
+    if (prefix.empty())
       log_problem("cannot read the state files' place from the BREVIX.CFG beside %s", settings.brevix.c_str());
-    } else {
-      remove_state_files(prefix, login.displaced_user,
-                         sweep ? std::optional<std::int64_t>(stale_before) : std::nullopt);
-      if (sweep) lock.mark_sweep(now);
-    }
-  }
+    return prefix;
+  };
+  const StateFileLimits limits{static_cast<std::size_t>(settings.max_state_files),
+                               now - std::int64_t{settings.state_days} * SECONDS_PER_DAY};
+  keep_state_files(settings.system_directory + "STATE.SYS", read_prefix, callsign, login.displaced_user, now, limits);
   return login.record;
 }
 

@@ -59,6 +59,10 @@ int read_session_settings(const std::string& path, SessionSettings& settings) {
       const std::optional<int> users = common::bounded_number(value, 1, 1000000);
       if (!users) return "must be a number of users from 1 to 1000000";
       settings.max_users = *users;
+    } else if (name == "MAX_STATE_FILES") {
+      const std::optional<int> files = common::bounded_number(value, 1, 1000000);
+      if (!files) return "must be a number of files from 1 to 1000000";
+      settings.max_state_files = *files;
     } else if (name == "STATE_DAYS") {
       const std::optional<int> days = common::bounded_number(value, 1, 3650);
       if (!days) return "must be a number of days from 1 to 3650";

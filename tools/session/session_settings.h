@@ -23,6 +23,7 @@ struct SessionSettings {
   int session_seconds = 3600;                                 // SESSION_LIMIT
   int max_users = 5000;                                       // MAX_USERS, records in INF.SYS
   int state_days = 90;                                        // STATE_DAYS, state files kept
+  int max_state_files = 10000;                                // MAX_STATE_FILES, state files kept
   std::map<std::string, std::string> exported;                // set for the session
 };
 
