@@ -33,7 +33,6 @@ constexpr int ARG_TURN_COUNTER = 2;
 constexpr int ARG_RECORD_NUMBER = 4;
 constexpr int ARG_FIRST_WORD = 5;
 
-constexpr std::int16_t BLOCK_MENU_PROMPT = 3;
 constexpr std::int16_t LAST_TURN = 50;
 
 // The version of the callbook interface, or 0 when it refuses the request. A missing

@@ -18,10 +18,10 @@ namespace server {
 
 namespace {
 
-constexpr std::int16_t BLOCK_FAREWELL = 12;
-
 // The prompt block of each state, STATE_MENU first.
-constexpr std::int16_t PROMPT_BLOCKS[] = {3, 5, 7, 9, 11, 13, 15};
+constexpr std::int16_t PROMPT_BLOCKS[] = {BLOCK_MENU_PROMPT,       BLOCK_CALL_PROMPT,      BLOCK_LAST_NAME_PROMPT,
+                                          BLOCK_FIRST_NAME_PROMPT, BLOCK_NAME_MORE_PROMPT, BLOCK_ZIP_PROMPT,
+                                          BLOCK_ZIP_MORE_PROMPT};
 
 enum class Action {
   help,                   // the state's help block, then its prompt again
@@ -110,9 +110,13 @@ constexpr StateCommands commands_of(const Command (&table)[N], std::int16_t help
 
 // Indexed by state; STATE_NAME_MORE takes any line as an initial and has no commands.
 constexpr StateCommands STATE_COMMANDS[] = {
-    commands_of(MENU_COMMANDS, 4, true),  commands_of(CALL_COMMANDS, 6), commands_of(LAST_NAME_COMMANDS, 8),
-    commands_of(FIRST_NAME_COMMANDS, 10), {nullptr, nullptr, 0, false},  commands_of(ZIP_COMMANDS, 14),
-    commands_of(ZIP_MORE_COMMANDS, 14),
+    commands_of(MENU_COMMANDS, BLOCK_MENU_HELP, true),
+    commands_of(CALL_COMMANDS, BLOCK_CALL_HELP),
+    commands_of(LAST_NAME_COMMANDS, BLOCK_LAST_NAME_HELP),
+    commands_of(FIRST_NAME_COMMANDS, BLOCK_FIRST_NAME_HELP),
+    {nullptr, nullptr, 0, false},
+    commands_of(ZIP_COMMANDS, BLOCK_ZIP_HELP),
+    commands_of(ZIP_MORE_COMMANDS, BLOCK_ZIP_HELP),
 };
 
 bool zip_offered() { return server_config().zip_page_size != 0; }

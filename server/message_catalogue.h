@@ -7,26 +7,45 @@
 
 namespace server {
 
-// Block numbers of the catalogue.
-constexpr std::int16_t BLOCK_GREETING = 2;
-constexpr std::int16_t BLOCK_FAILURE_TAIL = 17;
-constexpr std::int16_t BLOCK_NOT_A_COMMAND = 18;
-constexpr std::int16_t BLOCK_CANNOT_OPEN = 19;
-constexpr std::int16_t BLOCK_CALLSIGN_NOT_FOUND = 20;
-constexpr std::int16_t BLOCK_NEARBY_NAMES = 21;
-constexpr std::int16_t BLOCK_STATIONS_OF_LAST_NAME = 22;
-constexpr std::int16_t BLOCK_STATIONS_OF_FULL_NAME = 23;
-constexpr std::int16_t BLOCK_STAMP_DIFFERS = 24;
-constexpr std::int16_t BLOCK_NO_HOME_BBS = 25;
-constexpr std::int16_t BLOCK_SAMAPI_FAILED = 27;
-constexpr std::int16_t BLOCK_SPECIAL_GRANT_DATE = 28;
+// The blocks of the catalogue by number (block 1 is the label lines; 16 and 26 only
+// hold their places). A plain enum over the 16-bit block number, so that each is
+// passed to print_message_block as it stands.
+enum MessageBlock : std::int16_t {
+  BLOCK_GREETING = 2,
+  BLOCK_MENU_PROMPT = 3,
+  BLOCK_MENU_HELP = 4,
+  BLOCK_CALL_PROMPT = 5,
+  BLOCK_CALL_HELP = 6,
+  BLOCK_LAST_NAME_PROMPT = 7,
+  BLOCK_LAST_NAME_HELP = 8,
+  BLOCK_FIRST_NAME_PROMPT = 9,
+  BLOCK_FIRST_NAME_HELP = 10,
+  BLOCK_NAME_MORE_PROMPT = 11,
+  BLOCK_FAREWELL = 12,
+  BLOCK_ZIP_PROMPT = 13,
+  BLOCK_ZIP_HELP = 14,  // STATE_ZIP_MORE's help too
+  BLOCK_ZIP_MORE_PROMPT = 15,
+  BLOCK_FAILURE_TAIL = 17,
+  BLOCK_NOT_A_COMMAND = 18,
+  BLOCK_CANNOT_OPEN = 19,
+  BLOCK_CALLSIGN_NOT_FOUND = 20,
+  BLOCK_NEARBY_NAMES = 21,
+  BLOCK_STATIONS_OF_LAST_NAME = 22,
+  BLOCK_STATIONS_OF_FULL_NAME = 23,
+  BLOCK_STAMP_DIFFERS = 24,
+  BLOCK_NO_HOME_BBS = 25,
+  BLOCK_SAMAPI_FAILED = 27,
+  BLOCK_SPECIAL_GRANT_DATE = 28,
+};
 
-// Label lines.
-constexpr std::int16_t LABEL_ZIP_INFORMATION = 13;
-constexpr std::int16_t LABEL_EXPIRY_DATE = 14;
-constexpr std::int16_t LABEL_GRANT_DATE = 15;
-constexpr std::int16_t LABEL_BIRTH_DATE = 16;
-constexpr std::int16_t LABEL_HOME_BBS = 17;
+// The label lines of the station display by number.
+enum LabelLine : std::int16_t {
+  LABEL_ZIP_INFORMATION = 13,
+  LABEL_EXPIRY_DATE = 14,
+  LABEL_GRANT_DATE = 15,
+  LABEL_BIRTH_DATE = 16,
+  LABEL_HOME_BBS = 17,
+};
 
 // Chooses the message file for the user's language and opens it for the run; on
 // failure prints "Cannot open %s" and ends the run with exit code 0.
