@@ -4,15 +4,10 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/config_text.h"
 
 namespace common {
-
-namespace {
-
-bool is_letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-}  // namespace
 
 std::string config_name_beside(const char* program_path) {
   std::string name = program_path;
@@ -33,7 +28,7 @@ void strip_directory(char* text) {
   char* dot = std::strchr(text, '.');
   if (dot == nullptr) dot = text + std::strlen(text);
   char* start = dot;
-  while (start > text && is_letter_or_digit(start[-1])) --start;
+  while (start > text && is_ascii_letter_or_digit(start[-1])) --start;
   std::memmove(text, start, std::strlen(start) + 1);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 
@@ -13,7 +14,7 @@ namespace common {
 namespace {
 
 bool is_name_character(char c, bool first) {
-  return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
+  return c == '_' || is_ascii_letter(c) || (!first && is_ascii_digit(c));
 }
 
 struct Word {

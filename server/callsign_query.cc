@@ -1,6 +1,7 @@
 // Cutting a callsign from the user's line and looking it up by callsign.
 #include "server/callsign_query.h"
 
+#include "common/ascii.h"
 #include "common/callbook_record.h"
 #include "samapi/multiplex/samapi_client.h"
 #include "server/callbook_request.h"
@@ -13,9 +14,6 @@ namespace {
 
 constexpr int CALLSIGN_MAX_LENGTH = 6;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 int cut_callsign(const char* line, char* output) {
@@ -26,10 +24,10 @@ int cut_callsign(const char* line, char* output) {
   int digits_after_first = 0;
   for (; line[length] != '\0' && line[length] != ' '; ++length) {
     char c = line[length];
-    if (!is_letter(c) && !is_digit(c)) return 0;
+    if (!common::is_ascii_letter_or_digit(c)) return 0;
     if (length >= CALLSIGN_MAX_LENGTH) return 0;
-    if (length > 0 && is_digit(c)) ++digits_after_first;
-    word[length] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (length > 0 && common::is_ascii_digit(c)) ++digits_after_first;
+    word[length] = common::ascii_upper(c);
   }
   if (length < 4 || digits_after_first != 1) return 0;
   for (int i = 0; i < length; ++i) output[i] = word[i];

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/decimal.h"
 #include "server/callsign_query.h"
 #include "server/message_catalogue.h"
@@ -229,7 +230,7 @@ TurnOutcome handle_zip_more(RunContext& run, DialogueState& state, const char* l
 
 TurnOutcome dispatch_turn(RunContext& run, DialogueState& state, char* input_line) {
   for (char* p = input_line; *p != '\0'; ++p) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    *p = common::ascii_upper(*p);
   }
   switch (state.state) {
     case STATE_MENU: return run_command(state, input_line[0]);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "server/message_catalogue.h"
@@ -13,7 +14,7 @@ namespace server {
 
 namespace {
 
-bool is_key_character(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool is_key_character(char c) { return common::is_ascii_letter_or_digit(c); }
 
 // The entry at probe, or false when it cannot be read (the probe one past the last
 // entry included).

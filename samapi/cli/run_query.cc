@@ -5,6 +5,7 @@
 // SAMAPI request can express: it reads the registered callbook directly.
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/decimal.h"
 #include "platform/console.h"
 #include "samapi/cli/id_option.h"
@@ -89,12 +90,12 @@ int run_search(const std::string& pattern) {
   StationQuery query;
   for (char c : pattern) {
     const bool allowed =
-        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '?';
+        common::is_ascii_letter_or_digit(c) || c == '*' || c == '?';
     if (!allowed) {
       platform::error_printf("samapi: %s is no callsign pattern\n", pattern.c_str());
       return EXIT_FAILURE_OR_USAGE;
     }
-    query.callsign += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    query.callsign += common::ascii_upper(c);
   }
   if (!query_has_start(query)) {
     platform::error_write(QUERY_USAGE);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/date_file_format.h"
 
 namespace samapi {
@@ -34,8 +35,6 @@ void append_folded_code_point(std::string& out, unsigned code_point) {
   }
 }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string tidy_blanks(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -45,9 +44,6 @@ std::string tidy_blanks(const std::string& text) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
@@ -79,7 +75,7 @@ std::string fold_to_ascii_upper(std::string_view text) {
       ++i;
     }
   }
-  for (char& c : folded) c = upper(c);
+  for (char& c : folded) c = common::ascii_upper(c);
   return tidy_blanks(folded);
 }
 
@@ -94,14 +90,14 @@ ZipFields normalise_zip(std::string_view text) {
   for (char c : fold_to_ascii_upper(text)) {
     if (c != ' ' && c != '-') compact += c;
   }
-  if (compact.size() == 6 && is_letter(compact[0]) && is_digit(compact[1]) && is_letter(compact[2]) &&
-      is_digit(compact[3]) && is_letter(compact[4]) && is_digit(compact[5])) {
+  if (compact.size() == 6 && common::is_ascii_upper(compact[0]) && common::is_ascii_digit(compact[1]) && common::is_ascii_upper(compact[2]) &&
+      common::is_ascii_digit(compact[3]) && common::is_ascii_upper(compact[4]) && common::is_ascii_digit(compact[5])) {
     return {compact, 0};
   }
   if (compact.size() != 5 && compact.size() != 9) return {"", 0};
   std::int32_t number = 0;
   for (char c : compact) {
-    if (!is_digit(c)) return {"", 0};
+    if (!common::is_ascii_digit(c)) return {"", 0};
   }
   for (std::size_t i = 0; i < 5; ++i) number = number * 10 + (compact[i] - '0');
   return {compact.substr(0, 5), number};
