@@ -13,9 +13,7 @@ namespace common {
 
 namespace {
 
-bool is_name_character(char c, bool first) {
-  return c == '_' || is_ascii_letter(c) || (!first && is_ascii_digit(c));
-}
+bool is_name_character(char c, bool first) { return c == '_' || is_ascii_letter(c) || (!first && is_ascii_digit(c)); }
 
 struct Word {
   std::string text;

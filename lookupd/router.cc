@@ -6,6 +6,7 @@
 #include "lookupd/router.h"
 
 #include <optional>
+#include <string_view>
 
 #include "lookupd/api_format.h"
 #include "lookupd/callook_format.h"
@@ -56,6 +57,58 @@ std::optional<std::size_t> count_of(const std::optional<std::string>& text, std:
   return n <= most ? std::optional<std::size_t>(n) : std::nullopt;
 }
 
+// Where a path leads: matched whole, by its start or by its end. The rest of the
+// decoded path past a start, or before an end, is the callsign it asks for.
+enum class PathMatch { whole, start, end };
+
+struct Route {
+  PathMatch match;
+  const char* path;
+  Answer (*malformed)();  // the 400 answer in the shape of the route's format
+  Answer (Router::*handle)(const Request& request, const std::string& rest, const QueryParameters& parameters);
+};
+
+Answer hamqth_malformed() { return hamqth_error(400, "Malformed request"); }
+Answer qrz_malformed() { return qrz_answer(400, std::nullopt, "", "Malformed request"); }
+Answer api_malformed() { return api_error(400, "malformed request"); }
+Answer callook_json_malformed() { return Answer{400, JSON_TYPE, callook_json(CallookStatus::invalid, {}).body}; }
+Answer callook_xml_malformed() { return Answer{400, XML_TYPE, callook_xml(CallookStatus::invalid, {}).body}; }
+
+// In the order they are tried: "/xml/" is QRZ's, before callook's paths ending in "/xml".
+constexpr Route ROUTES[] = {
+    {PathMatch::whole, "/xml.php", hamqth_malformed, &Router::route_hamqth},
+    {PathMatch::whole, "/xml/current/", qrz_malformed, &Router::route_qrz},
+    {PathMatch::whole, "/xml/current", qrz_malformed, &Router::route_qrz},
+    {PathMatch::whole, "/xml/1.34/", qrz_malformed, &Router::route_qrz},
+    {PathMatch::whole, "/xml/", qrz_malformed, &Router::route_qrz},
+    {PathMatch::whole, "/api/v1/search", api_malformed, &Router::route_api_search},
+    {PathMatch::start, "/api/v1/call/", api_malformed, &Router::route_api_call},
+    {PathMatch::end, "/json", callook_json_malformed, &Router::route_callook_json},
+    {PathMatch::end, "/xml", callook_xml_malformed, &Router::route_callook_xml},
+};
+
+// Whether raw_path takes the route; an end match needs a callsign before its end.
+bool takes(const Route& route, const std::string& raw_path) {
+  const std::string_view path = route.path;
+  switch (route.match) {
+    case PathMatch::whole: return raw_path == path;
+    case PathMatch::start: return raw_path.starts_with(path);
+    case PathMatch::end: return raw_path.ends_with(path) && raw_path.size() > path.size() + 1;
+  }
+  return false;
+}
+
+// What of the decoded path a route hands on.
+std::string rest_of(const Route& route, const std::string& path) {
+  const std::size_t length = std::string_view(route.path).size();
+  switch (route.match) {
+    case PathMatch::whole: return "";
+    case PathMatch::start: return path.substr(length);
+    case PathMatch::end: return path.substr(1, path.size() - 1 - length);
+  }
+  return "";
+}
+
 }  // namespace
 
 Answer Router::answer(const Request& request) {
@@ -68,33 +121,31 @@ Answer Router::answer(const Request& request) {
   if (request.method == "POST" && !request.body.empty()) form += (form.empty() ? "" : "&") + request.body;
   const std::optional<std::string> path = decode_component(raw_path);
   const std::optional<QueryParameters> parameters = QueryParameters::parse(form);
-  const bool malformed = !path || !parameters;
-
-  if (raw_path == "/xml.php") {
-    if (malformed) return hamqth_error(400, "Malformed request");
-    return hamqth(*parameters, request.client);
-  }
-  if (raw_path == "/xml/current/" || raw_path == "/xml/current" || raw_path == "/xml/1.34/" || raw_path == "/xml/") {
-    if (malformed) return qrz_answer(400, std::nullopt, "", "Malformed request");
-    return qrz(*parameters, request.client);
-  }
-  if (raw_path == "/api/v1/search") {
-    if (malformed) return api_error(400, "malformed request");
-    return api_search(*parameters);
-  }
-  if (raw_path.starts_with("/api/v1/call/")) {
-    if (malformed) return api_error(400, "malformed request");
-    return api_call(path->substr(13));
-  }
-  for (const char* format : {"/json", "/xml"}) {
-    if (!raw_path.ends_with(format) || raw_path.size() <= std::string_view(format).size() + 1) continue;
-    const bool json = std::string_view(format) == "/json";
-    if (malformed)
-      return json ? Answer{400, JSON_TYPE, callook_json(CallookStatus::invalid, {}).body}
-                  : Answer{400, XML_TYPE, callook_xml(CallookStatus::invalid, {}).body};
-    return callook(path->substr(1, path->size() - 1 - std::string_view(format).size()), json);
+  for (const Route& route : ROUTES) {
+    if (!takes(route, raw_path)) continue;
+    if (!path || !parameters) return route.malformed();
+    return (this->*route.handle)(request, rest_of(route, *path), *parameters);
   }
   return Answer{404, TEXT_TYPE, "no such page: see brevix-lookupd(8)\n"};
+}
+
+Answer Router::route_hamqth(const Request& request, const std::string&, const QueryParameters& parameters) {
+  return hamqth(parameters, request.client);
+}
+Answer Router::route_qrz(const Request& request, const std::string&, const QueryParameters& parameters) {
+  return qrz(parameters, request.client);
+}
+Answer Router::route_api_search(const Request&, const std::string&, const QueryParameters& parameters) {
+  return api_search(parameters);
+}
+Answer Router::route_api_call(const Request&, const std::string& rest, const QueryParameters&) {
+  return api_call(rest);
+}
+Answer Router::route_callook_json(const Request&, const std::string& rest, const QueryParameters&) {
+  return callook(rest, true);
+}
+Answer Router::route_callook_xml(const Request&, const std::string& rest, const QueryParameters&) {
+  return callook(rest, false);
 }
 
 Answer Router::callook(const std::string& callsign_text, bool json) {

@@ -25,6 +25,15 @@ class Router {
 
   Answer answer(const Request& request);
 
+  // The entries of the route table: each takes the request, what its path leaves over
+  // (a callsign, or nothing) and the parameters.
+  Answer route_hamqth(const Request& request, const std::string& rest, const QueryParameters& parameters);
+  Answer route_qrz(const Request& request, const std::string& rest, const QueryParameters& parameters);
+  Answer route_api_search(const Request& request, const std::string& rest, const QueryParameters& parameters);
+  Answer route_api_call(const Request& request, const std::string& rest, const QueryParameters& parameters);
+  Answer route_callook_json(const Request& request, const std::string& rest, const QueryParameters& parameters);
+  Answer route_callook_xml(const Request& request, const std::string& rest, const QueryParameters& parameters);
+
  private:
   Answer callook(const std::string& callsign_text, bool json);
   Answer hamqth(const QueryParameters& parameters, const std::string& client);

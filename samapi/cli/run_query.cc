@@ -89,8 +89,7 @@ void print_station_line(const common::CallbookRecord& r, const places::PlaceTabl
 int run_search(const std::string& pattern) {
   StationQuery query;
   for (char c : pattern) {
-    const bool allowed =
-        common::is_ascii_letter_or_digit(c) || c == '*' || c == '?';
+    const bool allowed = common::is_ascii_letter_or_digit(c) || c == '*' || c == '?';
     if (!allowed) {
       platform::error_printf("samapi: %s is no callsign pattern\n", pattern.c_str());
       return EXIT_FAILURE_OR_USAGE;

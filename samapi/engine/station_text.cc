@@ -90,8 +90,9 @@ ZipFields normalise_zip(std::string_view text) {
   for (char c : fold_to_ascii_upper(text)) {
     if (c != ' ' && c != '-') compact += c;
   }
-  if (compact.size() == 6 && common::is_ascii_upper(compact[0]) && common::is_ascii_digit(compact[1]) && common::is_ascii_upper(compact[2]) &&
-      common::is_ascii_digit(compact[3]) && common::is_ascii_upper(compact[4]) && common::is_ascii_digit(compact[5])) {
+  if (compact.size() == 6 && common::is_ascii_upper(compact[0]) && common::is_ascii_digit(compact[1]) &&
+      common::is_ascii_upper(compact[2]) && common::is_ascii_digit(compact[3]) && common::is_ascii_upper(compact[4]) &&
+      common::is_ascii_digit(compact[5])) {
     return {compact, 0};
   }
   if (compact.size() != 5 && compact.size() != 9) return {"", 0};
