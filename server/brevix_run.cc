@@ -91,7 +91,7 @@ int brevix_run(int argc, const char* const* argv) {
   store_bbs_init_lines(init_scanned, init_lines);
   store_user_record(user);
   RunContext run;
-  if (make_state_file_name(argv[ARG_CALLSIGN], run.state_file_name) == 0) {
+  if (!make_state_file_name(argv[ARG_CALLSIGN], run.state_file_name)) {
     report_cannot_open(shown_state_file_name(argv[ARG_CALLSIGN]).c_str());
   }
 

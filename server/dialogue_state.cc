@@ -27,17 +27,17 @@ void write_state_file(const char* name, const DialogueState& state) {
 
 }  // namespace
 
-int make_state_file_name(const char* callsign, char* output) {
+bool make_state_file_name(const char* callsign, char* output) {
   output[0] = '\0';
-  if (!common::is_bbs_callsign(callsign)) return 0;
+  if (!common::is_bbs_callsign(callsign)) return false;
   const char* prefix = server_config().state_path_prefix;
   std::size_t prefix_length = std::strlen(prefix);
   std::size_t callsign_length = std::strlen(callsign);
-  if (prefix_length + callsign_length >= STATE_FILE_NAME_BUFFER) return 0;
+  if (prefix_length + callsign_length >= STATE_FILE_NAME_BUFFER) return false;
   std::memcpy(output, prefix, prefix_length);
   for (std::size_t i = 0; i < callsign_length; ++i) output[prefix_length + i] = callsign[i] == '-' ? '.' : callsign[i];
   output[prefix_length + callsign_length] = '\0';
-  return 1;
+  return true;
 }
 
 void create_dialogue_state(const char* name) {

@@ -21,10 +21,10 @@ using common::STATE_ZIP_MORE;
 constexpr std::size_t STATE_FILE_NAME_BUFFER = 80;
 
 // Forms the state file name from state_path_prefix and the callsign ("-" becomes ".")
-// in output (STATE_FILE_NAME_BUFFER bytes). Returns 0 when the callsign is not a BBS
+// in output (STATE_FILE_NAME_BUFFER bytes). False when the callsign is not a BBS
 // callsign (letters, digits, one "-" suffix, at most 9 characters) or the name does not
 // fit its field.
-int make_state_file_name(const char* callsign, char* output);
+bool make_state_file_name(const char* callsign, char* output);
 
 // Writes the first-turn record to the state file name, then prints the version line and
 // block 2. A file that cannot be written is reported (name, blocks 19 and 17) and ends

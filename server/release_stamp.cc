@@ -14,7 +14,7 @@
 
 namespace server {
 
-int ReleaseStamp::matches(const char* line) {
+bool ReleaseStamp::matches(const char* line) {
   if (stamp_[0] == '\0') {
     const char* sam_directory = server_config().sam_directory;
     const char* name = "\\samdb1.dat";
@@ -25,7 +25,7 @@ int ReleaseStamp::matches(const char* line) {
     common::read_stamp_line_from(*file, stamp_, common::VERSION_STAMP_BUFFER);
     stamp_[common::VERSION_STAMP_BUFFER] = '\0';
   }
-  return std::strcmp(line, stamp_) == 0 ? 1 : 0;
+  return std::strcmp(line, stamp_) == 0;
 }
 
 std::unique_ptr<platform::DosFile> ReleaseStamp::open_file_of_release(const char* file_name) {

@@ -14,9 +14,9 @@ namespace server {
 // file of one turn is held to the same release.
 class ReleaseStamp {
  public:
-  // 1 when line equals the stamp of samdb1.dat. When the stamp is not yet known and
+  // Whether line equals the stamp of samdb1.dat. When the stamp is not yet known and
   // samdb1.dat cannot be opened, the run ends with the cannot-open report.
-  int matches(const char* line);
+  bool matches(const char* line);
 
   // Opens file_name ("\\samdbx.dat") of the SAM directory in binary mode, past its
   // stamp line, when that line matches; nullptr when the file is missing, and when it is

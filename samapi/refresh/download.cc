@@ -130,6 +130,10 @@ TryResult try_once(const RefreshSettings& settings, const std::string& url, cons
   transfer.largest = std::int64_t{settings.max_download_mib} << 20;
   transfer.deadline = deadline;
   CURL* curl = curl_easy_init();
+  if (curl == nullptr) {
+    outcome.message = "cannot set up a transfer (out of memory)";
+    return outcome;
+  }
   curl_slist* headers = nullptr;
   if (conditional && !entry.etag.empty())
     headers = curl_slist_append(headers, ("If-None-Match: " + entry.etag).c_str());

@@ -1,15 +1,19 @@
+// The lines are split at " = " once: a value may hold " = " of its own.
 #include "samapi/refresh/key_value_file.h"
 
-#include <fstream>
+#include "platform/dos_file.h"
 
 namespace samapi::refresh {
 
 std::optional<std::map<std::string, std::string>> read_key_value_file(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) return std::nullopt;
+  const std::optional<std::string> text = platform::read_whole_file(path, platform::FileMode::read_binary);
+  if (!text) return std::nullopt;
   std::map<std::string, std::string> fields;
-  std::string line;
-  while (std::getline(file, line)) {
+  for (std::size_t start = 0; start < text->size();) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    const std::string line = text->substr(start, end - start);
+    start = end + 1;
     std::size_t equals = line.find(" = ");
     if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 3);
   }

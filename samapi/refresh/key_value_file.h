@@ -1,4 +1,5 @@
-// The "key = value" lines of a release's manifest and of the refresh's outcome record.
+// The "key = value" lines of the refresh's outcome record, read through the DOS file
+// layer as every file of the suite is.
 #pragma once
 
 #include <cstdint>

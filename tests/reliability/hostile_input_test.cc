@@ -1,6 +1,7 @@
 // Hostile command lines and files against brevix on a scratch installation: each gets
-// its specified answer or a clear failure report, never a crash, and nothing is written
-// outside the installation's places.
+// an ordinary turn, the end of the dialogue, or the failure report of a file that
+// cannot be read, never a crash, and nothing is written outside the installation's
+// places.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -66,7 +67,7 @@ struct CounterCase {
   bool first_turn;  // the output is the first-turn greeting
 };
 
-TEST_F(HostileInput, HugeAndNegativeCountersAndRecordNumbersGiveTheirSpecifiedTurn) {
+TEST_F(HostileInput, HugeAndNegativeCountersWrapToSixteenBitsWhateverTheRecordNumber) {
   const CounterCase cases[] = {
       {"0", "-1", 1, true},          {"0", "2147483647", 1, true},   {"0", "99999999999999999999", 1, true},
       {"65536", "0", 1, true},       {"51", "0", 2, false},          {"131123", "0", 2, false},
@@ -107,7 +108,7 @@ struct StateCase {
   std::string output;
 };
 
-TEST_F(HostileInput, GarbageStateFilesEndTheTurnAsSpecified) {
+TEST_F(HostileInput, GarbageStateFilesEndTheTurnOrAreRewrittenWhole) {
   std::string out_of_range(common::DIALOGUE_STATE_SIZE, '\x7f');
   std::string no_terminators(common::DIALOGUE_STATE_SIZE, 'A');
   no_terminators[0] = 2;  // STATE_LAST_NAME with texts that fill their fields
