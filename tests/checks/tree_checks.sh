@@ -59,6 +59,12 @@ for message in "lookupd: no body" "Lookupd: capital area" "nowhere: an area the 
   git reset -q --hard HEAD~1
 done
 
+echo x >> lookupd/router.cc
+git commit -q -am "A subject landed before the hook" -m "Body."
+git rev-parse HEAD >> scripts/commit-check-base
+expect_pass "a commit named as landed before the hook" "$scripts/check-commits"
+git reset -q --hard HEAD~1
+
 printf 'lookupd: fine\n\nBody.\n# a comment git drops\n' > "$work/message"
 expect_pass "a message for the hook" "$scripts/check-commits" --message "$work/message"
 printf 'fixup! lookupd: a change of two areas\n' > "$work/message"
