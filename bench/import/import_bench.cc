@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using bench_support::TimedRun;
 using bench_support::TimedSeries;
 
-constexpr double TIME_LIMIT = 1.5;  // samapi import / .import
-constexpr double MEMORY_LIMIT_MIB = 256;
+constexpr double TIME_LIMIT = 1.2;  // samapi import / .import
+constexpr double MEMORY_LIMIT_MIB = 64;
 
 std::vector<std::string> environment() {
   std::vector<std::string> texts;

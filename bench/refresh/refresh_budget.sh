@@ -1,7 +1,8 @@
 #!/bin/sh
 # What a weekly and a daily refresh cost a small machine: the bytes that reach the disk
 # (sectors written to a loop-mounted ext4 image, SQLite's temporary files on it too),
-# against the live release's size and the daily's own data; each program's peak
+# a weekly's against its release's size (limit 1.1), a daily's against its limit (32 MiB
+# up to 3 million licences, 64 MiB above; 64 MiB in the 512 MiB cgroup); each program's peak
 # resident memory against 64 MiB; and the time with every program in a 512 MiB memory
 # cgroup pinned to one core, against the same run on seven cores.
 # Usage (as root): bench/refresh/refresh_budget.sh [--rounds N] [--scratch DIR] [--bin DIR] [LICENCES ...]
@@ -86,7 +87,7 @@ refresh() {
     run "$mode" "$log.samapi" "$bin/samapi" import --uls "$gen/l_amat.zip" --canada "$gen/amateur_delim.zip" \
       "$mnt/live.stage"
   else
-    run "$mode" "$log.samapi" "$bin/samapi" update --stage "$mnt/live.stage" "$mnt/live" "$gen/l_am_tue.zip"
+    run "$mode" "$log.samapi" "$bin/samapi" update --stage "$mnt/live.stage" "$mnt/live" "$gen/l_am_sun.zip"
   fi
   echo "1 $mnt/live.stage" > "$scratch/registry"
   (
@@ -97,8 +98,8 @@ refresh() {
   run "$mode" "$log.swap" "$bin/samapi" swap "$mnt/live.stage" "$mnt/live"
 }
 
-# The live release each round starts from: the weekly with Monday's daily applied, so
-# that Tuesday's refresh meets the log an update leaves, as it does every day of a week.
+# The live release each round starts from: the weekly with the dailies of Monday to
+# Saturday applied, so that Sunday's refresh meets the largest layers of a week.
 restore_live() {
   rm -rf "$mnt/live" "$mnt/live.stage"
   cp -a "$mnt/start" "$mnt/live"
@@ -112,15 +113,26 @@ spread() {
 
 column() { awk -v c="$1" '{print $c}' "$2"; }
 
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN {print v<=l ? "met" : "NOT met"}'; }
+
+# report_kind KIND: the disk writes of both modes against the limits, then each program.
 report_kind() {
   kind=$1
   out=$scratch/$kind
   release_mib=$(du -sbL "$mnt/live" | awk '{printf "%.1f", $1/1048576}')
-  set -- $(spread 1 < "$out.device")
-  device_median=$1
-  echo "  $kind refresh: disk writes $1 MiB (rounds $2-$3), live release $release_mib MiB," \
-    "ratio $(awk -v d="$1" -v r="$release_mib" 'BEGIN {printf "%.2f", d/r}')$([ "$kind" = daily ] &&
-      awk -v d="$device_median" -v r="$release_mib" 'BEGIN {printf " (limit 1.00 %s)", d<=r ? "met" : "NOT met"}')"
+  for mode in wide small; do
+    set -- $(spread 1 < "$out.device.$mode")
+    where=$([ "$mode" = wide ] && echo "seven cores, no memory limit" || echo "one core in $MEMORY_LIMIT_MIB MiB")
+    if [ "$kind" = weekly ]; then
+      ratio=$(awk -v d="$1" -v r="$release_mib" 'BEGIN {printf "%.2f", d/r}')
+      echo "  weekly refresh ($where): disk writes $1 MiB (rounds $2-$3), live release $release_mib MiB," \
+        "ratio $ratio (limit 1.10 $(verdict "$ratio" 1.10))"
+    else
+      limit=$([ "$mode" = small ] || [ "$licences" -gt 3000000 ] && echo 64 || echo 32)
+      echo "  daily refresh ($where): disk writes $1 MiB (rounds $2-$3), limit $limit MiB $(verdict "$1" "$limit");" \
+        "live release $release_mib MiB"
+    fi
+  done
   for part in samapi korvel swap; do
     dirtied=$(column 3 "$out.small.$part" | spread 0.00048828125)
     rss=$(column 2 "$out.small.$part" | spread 0.0009765625)
@@ -142,10 +154,10 @@ make_cgroup
 echo "refresh budget: $bin, $rounds rounds, $(uptime)"
 for licences in $sizes; do
   gen=$scratch/gen-$licences
-  if [ ! -f "$gen/l_am_tue.zip" ]; then
+  if [ ! -f "$gen/l_am_sun.zip" ]; then
     rm -rf "$gen"
     "$bin/samapi" generate --records "$licences" --seed 7 --canada $((licences / 25)) --zip \
-      --daily mon:5000 tue:5000 "$gen" > /dev/null
+      --daily mon:5000 tue:5000 wed:5000 thu:5000 fri:5000 sat:5000 sun:5000 "$gen" > /dev/null
   fi
   image_gib=$((licences / 500000 + 2))
   rm -f "$scratch/disk.img"
@@ -166,7 +178,7 @@ for licences in $sizes; do
       before=$(sectors_written)
       refresh "$mode" weekly "$scratch/weekly.$mode"
       sync -f "$mnt"
-      [ "$mode" = wide ] || echo $((($(sectors_written) - before) / 2048)) >> "$scratch/weekly.device"
+      echo $((($(sectors_written) - before) / 2048)) >> "$scratch/weekly.device.$mode"
     done
   done
   echo "$licences licences: $(sed -n 's/^records = //p' "$mnt/live/manifest.txt") records"
@@ -177,8 +189,10 @@ for licences in $sizes; do
   echo "  memory limit of that cgroup: $(($(memory_limit_of_cgroup) / 1048576)) MiB"
   report_kind weekly
 
-  # The daily: Monday's applied once, then each round Tuesday's on top of it.
-  run wide "$scratch/setup.samapi" "$bin/samapi" update "$mnt/live" "$gen/l_am_mon.zip"
+  # The daily: Monday's to Saturday's applied once, then each round Sunday's on top.
+  for day in mon tue wed thu fri sat; do
+    run wide "$scratch/setup.samapi" "$bin/samapi" update "$mnt/live" "$gen/l_am_$day.zip"
+  done
   rm -rf "$mnt/start"
   cp -a "$mnt/live" "$mnt/start"
   for round in $(seq 1 "$rounds"); do
@@ -187,10 +201,10 @@ for licences in $sizes; do
       before=$(sectors_written)
       refresh "$mode" daily "$scratch/daily.$mode"
       sync -f "$mnt"
-      [ "$mode" = wide ] || echo $((($(sectors_written) - before) / 2048)) >> "$scratch/daily.device"
+      echo $((($(sectors_written) - before) / 2048)) >> "$scratch/daily.device.$mode"
     done
   done
-  unzip -l "$gen/l_am_tue.zip" | awk -v z="$(stat -c %s "$gen/l_am_tue.zip")" \
+  unzip -l "$gen/l_am_sun.zip" | awk -v z="$(stat -c %s "$gen/l_am_sun.zip")" \
     'END {printf "  the daily: %.2f MiB of licence files, %.2f MiB packed\n", $1/1048576, z/1048576}'
   report_kind daily
   rm -rf "$mnt/start"
