@@ -12,12 +12,16 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/callbook_record.h"
 #include "platform/dos_path.h"
 #include "samapi/places/maidenhead.h"
 
 namespace samapi::places {
 
 namespace {
+
+// The record's city field cuts longer names ("SAINT-JEAN-SUR-RICHE").
+constexpr std::size_t CITY_FIELD = sizeof(common::CallbookRecord{}.city) - 1;
 
 std::vector<std::string_view> fields_of(std::string_view line, char separator) {
   std::vector<std::string_view> fields;
@@ -233,6 +237,20 @@ std::shared_ptr<const PlaceTables> PlaceTables::of_release(const std::string& sa
   return std::make_shared<const PlaceTables>(tables ? std::move(*tables) : PlaceTables());
 }
 
+const PlaceTables::Position* PlaceTables::canadian_town(const std::string& province, const std::string& city) const {
+  if (city.empty()) return nullptr;
+  const std::string key = province + place_key(city);
+  const auto exact = canadian_places_.find(key);
+  if (exact != canadian_places_.end()) return &exact->second;
+  if (city.size() < CITY_FIELD) return nullptr;
+  // A cut name stands for the one place whose name it begins.
+  const auto first = canadian_places_.lower_bound(key);
+  if (first == canadian_places_.end() || !first->first.starts_with(key)) return nullptr;
+  const auto next = std::next(first);
+  if (next != canadian_places_.end() && next->first.starts_with(key)) return nullptr;
+  return &first->second;
+}
+
 void PlaceTables::put_position(StationPlace& place, const Position& position, const char* geoloc) const {
   place.latitude = degrees_text(position.latitude);
   place.longitude = degrees_text(position.longitude);
@@ -245,9 +263,9 @@ StationPlace PlaceTables::place_of(const PlaceQuery& query) const {
   std::string region_code = query.state;
   if (query.canadian) {
     if (region_code.empty()) region_code = province_of(query.zip, query.callsign);
-    const auto town = canadian_places_.find(region_code + place_key(query.city));
+    const Position* town = canadian_town(region_code, query.city);
     const auto centre = canadian_places_.find(region_code + "*");
-    if (!query.city.empty() && town != canadian_places_.end()) put_position(place, town->second, "geocode");
+    if (town != nullptr) put_position(place, *town, "geocode");
     else if (centre != canadian_places_.end()) put_position(place, centre->second, "state");
   } else if (const std::optional<std::uint32_t> zip = zip_number(query.zip)) {
     const auto entry = zips_.find(*zip);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,10 @@ class PlaceTables {
 
   std::unordered_map<std::uint32_t, ZipEntry> zips_;
   std::unordered_map<std::uint32_t, std::string> counties_;
-  std::unordered_map<std::string, Position> canadian_places_;  // "ON" + place key; "ON*" the centre
+  // Where the Canadian town of a record is; nullptr when the gazetteer lacks it.
+  const Position* canadian_town(const std::string& province, const std::string& city) const;
+
+  std::map<std::string, Position> canadian_places_;  // "ON" + place key; "ON*" the centre
   std::unordered_map<std::string, Region> regions_;
 };
 

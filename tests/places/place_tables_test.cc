@@ -106,6 +106,10 @@ TEST(PlaceTables, CanadianTownsAndProvinces) {
   EXPECT_EQ(built_in().place_of({true, "VO1AA", "NL", "A1C 1A1", "ST JOHNS"}).latitude, "47.5649");
   EXPECT_EQ(built_in().place_of({true, "VE2AA", "QC", "J3B 1A1", "ST JEAN SUR RICHELIEU"}).latitude, "45.3071");
   EXPECT_EQ(built_in().place_of({true, "VO1AA", "NL", "A1N 1A1", "MT PEARL"}).latitude, "47.5166");
+  // The record's 20-character city field cuts a longer name; a cut that fits one place
+  // only stands for it, one that fits several (or a short name that fits none) does not.
+  EXPECT_EQ(built_in().place_of({true, "VE2AA", "QC", "J3B 1A1", "SAINT-JEAN-SUR-RICHE"}).latitude, "45.3071");
+  EXPECT_EQ(built_in().place_of({true, "VE2AA", "QC", "J3B 1A1", "SAINT-JEAN"}).geoloc, "state");
 
   const StationPlace hamlet = built_in().place_of({true, "VE3ABC", "ON", "K0A 1A0", "NOWHERE CORNERS"});
   EXPECT_EQ(hamlet.latitude, "44.4262");
@@ -124,7 +128,7 @@ TEST(PlaceTables, CanadianTownsAndProvinces) {
   EXPECT_EQ(unknown.cq_zone, 0);
 }
 
-TEST(PlaceTables, EveryProvinceAndStateHasItsZones) {
+TEST(PlaceTables, EveryProvinceHasItsCentreAndZones) {
   for (const char* code : {"AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"}) {
     const StationPlace place = built_in().place_of({true, "VE3AA", code, "", ""});
     EXPECT_EQ(place.geoloc, "state") << code;
