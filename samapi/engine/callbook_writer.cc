@@ -98,11 +98,8 @@ class SqliteCallbookWriter final : public CallbookWriter {
     add_details_.reset();
     add_record_.reset();
     add_name_.reset();
-    if (sqlite3_close(database_.release()) != SQLITE_OK) {
-      error = "cannot finish " + host_directory_ + "/" + CALLBOOK_DATABASE_NAME;
-      return false;
-    }
-    return files_.write_stamp_and_manifest(stamp_line, release, station_count_, error);
+    return close_written(database_, host_directory_ + "/" + CALLBOOK_DATABASE_NAME, error) &&
+           files_.write_stamp_and_manifest(stamp_line, release, station_count_, error);
   }
 
  private:

@@ -102,35 +102,23 @@ int DailyLayer::record_at_position(std::int64_t position, std::uint8_t* out) {
 }
 
 // The value moved by the run it falls in; a value before every run (the runs begin at
-// the first record the base and the release share) is not moved. INT64_MIN on failure.
+// the first record the base and the release share) is not moved. Values are never
+// negative: -1 when the database fails.
 std::int64_t DailyLayer::shift(Statement& statement, std::int64_t value) {
   sqlite3_bind_int64(statement.get(), 1, value);
   const int stepped = sqlite3_step(statement.get());
-  std::int64_t moved = INT64_MIN;
+  std::int64_t moved = -1;
   if (stepped == SQLITE_ROW) moved = value + sqlite3_column_int64(statement.get(), 0);
   if (stepped == SQLITE_DONE) moved = value;
   sqlite3_reset(statement.get());
   return moved;
 }
 
-std::int64_t DailyLayer::base_number_of(std::int64_t number) {
-  const std::int64_t base = shift(number_to_base_, number);
-  return base == INT64_MIN ? -1 : base;
-}
-
-std::int64_t DailyLayer::base_position_of(std::int64_t position) {
-  const std::int64_t base = shift(position_to_base_, position);
-  return base == INT64_MIN ? -1 : base;
-}
-
-std::int64_t DailyLayer::merged_number(std::int64_t base_number) {
-  const std::int64_t merged = shift(number_from_base_, base_number);
-  return merged == INT64_MIN ? -1 : merged;
-}
-
+std::int64_t DailyLayer::base_number_of(std::int64_t number) { return shift(number_to_base_, number); }
+std::int64_t DailyLayer::base_position_of(std::int64_t position) { return shift(position_to_base_, position); }
+std::int64_t DailyLayer::merged_number(std::int64_t base_number) { return shift(number_from_base_, base_number); }
 std::int64_t DailyLayer::merged_position(std::int64_t base_position) {
-  const std::int64_t merged = shift(position_from_base_, base_position);
-  return merged == INT64_MIN ? -1 : merged;
+  return shift(position_from_base_, base_position);
 }
 
 bool DailyLayer::masked(std::int64_t base_number, bool& is_masked) {
@@ -153,7 +141,7 @@ int DailyLayer::patch_base_record(std::uint8_t* record) {
   const std::size_t offsets[] = {common::CALLBOOK_RECORD_NUMBER_OFFSET, common::CALLBOOK_NAME_POSITION_OFFSET,
                                  common::CALLBOOK_NAME_GROUP_OFFSET};
   for (int i = 0; i < 3; ++i) {
-    if (values[i] == INT64_MIN) return -1;
+    if (values[i] < 0) return -1;
     common::store_i32(record + offsets[i], static_cast<std::int32_t>(values[i]));
   }
   return 1;

@@ -160,11 +160,8 @@ class LayerWriter final : public CallbookWriter {
     add_name_.reset();
     base_rows_.reset();
     base_db_.reset();
-    if (sqlite3_close(layer_db_.release()) != SQLITE_OK) {
-      error = "cannot finish " + host_directory_ + "/" + CALLBOOK_LAYER_NAME;
-      return false;
-    }
-    return files_.write_stamp_and_manifest(stamp_line, release, count_, error);
+    return close_written(layer_db_, host_directory_ + "/" + CALLBOOK_LAYER_NAME, error) &&
+           files_.write_stamp_and_manifest(stamp_line, release, count_, error);
   }
 
  private:

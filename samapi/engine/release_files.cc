@@ -64,6 +64,12 @@ bool execute_sql(sqlite3* database, const char* sql, std::string& error) {
   return false;
 }
 
+bool close_written(Database& database, const std::string& path, std::string& error) {
+  if (sqlite3_close(database.release()) == SQLITE_OK) return true;
+  error = "cannot finish " + path;
+  return false;
+}
+
 int date_key(const CivilDate& date) { return date.year == 0 ? 0 : date.year * 10000 + date.month * 100 + date.day; }
 
 void bind_details(sqlite3_stmt* insert, std::string_view callsign, const StationEntry& station) {

@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "samapi/engine/callbook_writer.h"
 #include "samapi/engine/date_files.h"
+#include "samapi/engine/sqlite_handle.h"
 
 namespace samapi {
 
@@ -29,6 +30,10 @@ std::string name_key(const std::uint8_t* record);
 
 // Runs sql; false with SQLite's message, as a callbook database's, in error.
 bool execute_sql(sqlite3* database, const char* sql, std::string& error);
+
+// Closes a database just written, whose statements are all finalised; false with a
+// message naming path.
+bool close_written(Database& database, const std::string& path, std::string& error);
 
 // A date as the details table keeps it: YYYYMMDD, 0 for none.
 int date_key(const CivilDate& date);

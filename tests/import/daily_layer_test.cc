@@ -147,5 +147,19 @@ TEST(DailyLayer, AWeekOfDailiesAnswersAsTheCallbookWrittenWhole) {
   }
 }
 
+// A layer answers only over the callbook it was written against: over another release's
+// callbook the release is refused whole rather than answered from two releases.
+TEST(DailyLayer, ALayerOverAnotherCallbookIsRefused) {
+  ScratchDir scratch;
+  run_samapi({"generate", "--records", "400", "--seed", "5", "--zip", "--daily", "mon:20", scratch.at("gen")});
+  for (const char* release : {"ONE", "TWO"})
+    run_samapi({"import", "--uls", scratch.at("gen/l_amat.zip"), "--release", release, scratch.at(release)});
+  run_samapi({"update", scratch.at("ONE"), scratch.at("gen/l_am_mon.zip")});
+  ASSERT_TRUE(samapi::Engine::open(scratch.at("ONE")));
+  std::filesystem::copy_file(scratch.at("ONE/callbook-dailies.sqlite"), scratch.at("TWO/callbook-dailies.sqlite"));
+  EXPECT_FALSE(samapi::Engine::open(scratch.at("TWO")));
+  EXPECT_FALSE(samapi::StationBook::open(scratch.at("TWO")));
+}
+
 }  // namespace
 }  // namespace import_test

@@ -122,6 +122,20 @@ TEST_F(UpdateTest, TwoDailiesGiveTheCallbookOfTheEquivalentWeekly) {
     EXPECT_EQ(scratch.read(std::string("OUT/") + file), scratch.read(std::string("WEEKLY/") + file)) << file;
 }
 
+// A release whose callbook an earlier version wrote without the details table takes no
+// layer: the update writes its callbook whole, with the details.
+TEST_F(UpdateTest, ACallbookWithoutDetailsIsWrittenWhole) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.at("OUT/callbook.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE details;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  test_support::ProgramResult run = run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_FALSE(scratch.exists("OUT/callbook-dailies.sqlite"));
+  EXPECT_EQ(store_rows(scratch.at("OUT/callbook.sqlite"), "SELECT count(*) FROM details"), "4;");
+  EXPECT_STREQ(find_record(release_records(scratch.at("OUT")), "K1BBB")->street, "2 NEW RD");
+}
+
 TEST_F(UpdateTest, RefusesADailyAppliedTwiceOrOutOfOrder) {
   ASSERT_EQ(run_samapi({"update", "OUT", "l_am_mon.zip"}, scratch.path()).exit_code, 0);
   std::string before = scratch.read("OUT/samdb1.dat");
