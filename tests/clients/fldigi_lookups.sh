@@ -19,16 +19,22 @@ for tool in fldigi Xvfb xdotool; do
 done
 . "$clients/own_network.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+# The display listens only on the namespace's own abstract socket, so no other run's
+# display can be taken for it. xdotool is given a time limit: it may hang on a window
+# that goes away while it looks.
+DISPLAY=:1
+export DISPLAY
+Xvfb "$DISPLAY" -nolock -nolisten tcp -nolisten unix -screen 0 1024x768x24 2> "$work/xvfb.log" &
 daemon_pids="$daemon_pids $!"
+xdo() {
+  timeout 10 xdotool "$@"
+}
 tries=0
-until [ -s "$work/display" ]; do
+until xdo getdisplaygeometry > /dev/null 2>&1; do
   tries=$((tries + 1))
   [ "$tries" -lt 100 ] || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
   sleep 0.05
 done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
 
 # The fldigi section's settings-file blocks, in the order the guide gives them.
 python3 - "$clients/../../docs/loggers.md" "$work" << 'PY' || fail "docs/loggers.md has no fldigi settings"
@@ -45,7 +51,8 @@ PY
 # rpc METHOD...: each method's answer, one a line, from fldigi's XML-RPC interface.
 rpc() {
   python3 - "$@" << 'PY'
-import sys, xmlrpc.client
+import socket, sys, xmlrpc.client
+socket.setdefaulttimeout(10)
 fldigi = xmlrpc.client.ServerProxy("http://127.0.0.1:7362/")
 for method in sys.argv[1:]:
     print(getattr(fldigi, method)())
@@ -68,7 +75,7 @@ run_fldigi() {
   fldigi_pid=$!
   daemon_pids="$daemon_pids $fldigi_pid"
   tries=0
-  until window=$(xdotool search --name '^fldigi ver' 2> /dev/null | head -n 1) && [ -n "$window" ] &&
+  until window=$(xdo search --name '^fldigi ver' 2> /dev/null | head -n 1) && [ -n "$window" ] &&
     rpc fldigi.name > /dev/null 2>&1; do
     tries=$((tries + 1))
     [ "$tries" -lt 300 ] || skip "fldigi's window did not come up: $(tail -n 5 "$work/fldigi-$1.log")"
@@ -82,9 +89,9 @@ run_fldigi() {
 # The places are those of fldigi 4.1's main window, relative to it.
 look_up() {
   rpc log.clear > /dev/null
-  xdotool mousemove --window "$window" 440 59 click 1 sleep 0.2 type --delay 20 "$2"
+  xdo mousemove --window "$window" 440 59 click 1 sleep 0.2 type --delay 20 "$2"
   [ "$(rpc log.get_call)" = "$2" ] || skip "fldigi's Call field could not be typed into"
-  xdotool mousemove --window "$window" 315 34 click 1
+  xdo mousemove --window "$window" 315 34 click 1
   tries=0
   until [ -n "$(rpc log.get_qth)" ]; do
     tries=$((tries + 1))
