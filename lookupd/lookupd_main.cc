@@ -110,7 +110,7 @@ int run(int argc, char** argv) {
   lookupd::ReleaseHolder releases(lookupd::DAEMON_CONNECTIONS);
   lookupd::SessionKeys sessions(std::chrono::seconds(settings.session_seconds), settings.passwords);
   lookupd::RateLimit rate(settings.answers_per_second, settings.limit_loopback);
-  lookupd::Router router(releases, sessions, settings.search_limit);
+  lookupd::Router router(releases, sessions, settings.search_limit, settings.search_rows);
   lookupd::HttpService http(router, rate, settings);
   lookupd::LineService line(releases, rate, settings);
   std::string served;

@@ -38,6 +38,7 @@ const NumberSetting NUMBERS[] = {
     {"ANSWERS_PER_SECOND", &LookupSettings::answers_per_second, 1, 1000000, "must be a number from 1 to 1000000"},
     {"SESSION_LIFETIME", &LookupSettings::session_seconds, 60, 604800, "must be a number of seconds from 60 to 604800"},
     {"SEARCH_LIMIT", &LookupSettings::search_limit, 1, 10000, "must be a number from 1 to 10000"},
+    {"SEARCH_ROWS", &LookupSettings::search_rows, 1, 100000000, "must be a number from 1 to 100000000"},
 };
 
 }  // namespace

@@ -224,7 +224,8 @@ Answer Router::api_search(const QueryParameters& p) {
   const std::optional<std::size_t> offset = count_of(p.get("offset"), 0, 1000000);
   if (!call || !last || !first || !state || !zip) return api_error(400, "a pattern holds characters no station has");
   if (!limit || *limit == 0 || !offset) return api_error(400, "limit must be 1 to " + std::to_string(most));
-  query = samapi::StationQuery{*call, *last, *first, *state, *zip, *offset, *limit};
+  query =
+      samapi::StationQuery{*call, *last, *first, *state, *zip, *offset, *limit, static_cast<std::size_t>(search_rows_)};
   if (!samapi::query_has_start(query))
     return api_error(400, "give call (or last) with at least its first two characters before any * or ?");
   std::optional<samapi::SearchResult> result;
@@ -238,6 +239,7 @@ Answer Router::api_search(const QueryParameters& p) {
       }))
     return api_error(503, "no release of the callbook can be read");
   if (!result) return api_error(500, "the callbook failed");
+  if (result->too_broad) return api_error(400, result->refusal);
   return lookupd::api_search(views, result->more, *offset, stamp);
 }
 

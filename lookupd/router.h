@@ -8,6 +8,7 @@
 #include "lookupd/query_string.h"
 #include "lookupd/release_holder.h"
 #include "lookupd/session_keys.h"
+#include "samapi/engine/station_book.h"
 
 namespace lookupd {
 
@@ -20,8 +21,9 @@ struct Request {
 
 class Router {
  public:
-  Router(ReleaseHolder& releases, SessionKeys& sessions, int search_limit)
-      : releases_(releases), sessions_(sessions), search_limit_(search_limit) {}
+  Router(ReleaseHolder& releases, SessionKeys& sessions, int search_limit,
+         int search_rows = static_cast<int>(samapi::DEFAULT_SEARCH_ROWS))
+      : releases_(releases), sessions_(sessions), search_limit_(search_limit), search_rows_(search_rows) {}
 
   Answer answer(const Request& request);
 
@@ -44,6 +46,7 @@ class Router {
   ReleaseHolder& releases_;
   SessionKeys& sessions_;
   int search_limit_;
+  int search_rows_;
 };
 
 }  // namespace lookupd

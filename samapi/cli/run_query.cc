@@ -116,6 +116,15 @@ int run_search(const std::string& pattern) {
       platform::error_printf("samapi: the callbook in %s failed\n", directory->c_str());
       return EXIT_FAILURE_OR_USAGE;
     }
+    // Every match is printed, so the whole run is read: a start that selects more rows
+    // than a search may read is refused before the first line, not halfway through.
+    if (result->too_broad || result->run_rows > result->most_selected) {
+      platform::error_printf(
+          "samapi: %s selects more stations than the %zu a search may read: give more of the callsign before its "
+          "first * or ?\n",
+          pattern.c_str(), result->most_selected);
+      return EXIT_FAILURE_OR_USAGE;
+    }
     for (const BookStation& station : result->stations) print_station_line(station.record, *tables);
     found += result->stations.size();
     more = result->more;

@@ -21,6 +21,10 @@ struct BookStation {
   CivilDate expiry;
 };
 
+// The most rows of an index a search reads unless told otherwise: at 1.5M stations
+// such a search takes a few milliseconds.
+constexpr std::size_t DEFAULT_SEARCH_ROWS = 20000;
+
 // Patterns in the form of wildcard.h, upper case; empty ones match everything. A
 // search needs a callsign or a last name whose pattern begins with MIN_FIXED fixed
 // characters.
@@ -32,12 +36,24 @@ struct StationQuery {
   std::string zip;
   std::size_t offset = 0;  // matches skipped before the first one given
   std::size_t limit = 50;  // at most this many given
+  // The most rows the search may read: the rows its pattern's fixed start selects in
+  // the index it walks, or, when every one of them matches, the rows up to the page's
+  // end. A row whose station must be read to test a pattern counts STATION_READ_ROWS
+  // times. A search that would read more is refused before it reads any.
+  std::size_t most_rows = DEFAULT_SEARCH_ROWS;
 };
 constexpr std::size_t MIN_FIXED = 2;
+// A station read by its number for its state, zip or (in a callsign search) names costs
+// about what five rows of an index do.
+constexpr std::size_t STATION_READ_ROWS = 5;
 
 struct SearchResult {
   std::vector<BookStation> stations;  // by callsign, or by name for a name search
   bool more = false;                  // further matches follow the last one given
+  bool too_broad = false;             // refused: it would read more than most_rows
+  std::string refusal;                // then why, and what to narrow, in words
+  std::size_t most_selected = 0;      // the most rows the start could select
+  std::size_t run_rows = 0;           // rows the start selects, counted to most_selected + 1
 };
 
 class StationBook {

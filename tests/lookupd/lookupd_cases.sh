@@ -77,6 +77,21 @@ ask search_page_2.json "$base/api/v1/search?call=W1A*&state=MA&zip=01*&limit=1&o
 ask search_too_short.json "$base/api/v1/search?call=W*"
 ask search_limit_too_big.json "$base/api/v1/search?call=W1*&limit=1000"
 
+# What a search may read is bounded before it reads: a daemon that reads at most two
+# rows answers a start that selects two, a page of a pure prefix that ends by its second
+# row, and an offset past every row, and refuses the rest with what to narrow. A search
+# that tests each station's state, zip or names reads at most a fifth as many (here 1).
+main_http=$http main_http_port=$http_port main_line_port=$line_port
+start_daemon SEARCH_ROWS=2 ANSWERS_PER_SECOND=100000
+narrow="http://$http/api/v1/search"
+ask search_bound_at_its_rows.json "$narrow?last=SM*&first=?*"
+ask search_bound_prefix_page.json "$narrow?call=W1A*&limit=2"
+ask search_bound_prefix_deeper.json "$narrow?call=W1A*&limit=2&offset=1"
+ask search_bound_filtered.json "$narrow?call=W1A*&state=MA"
+ask search_bound_name_filtered.json "$narrow?last=SM*&state=MA"
+ask search_bound_offset_past.json "$narrow?call=AB*&offset=5"
+http=$main_http http_port=$main_http_port line_port=$main_line_port
+
 # The same search for the shell, with each station's grid.
 "$bin/samapi" query 'w1a*' > "$work/query" || fail "samapi query 'w1a*' exit code"
 cat > "$work/query.want" << 'WANT'
