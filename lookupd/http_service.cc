@@ -21,7 +21,6 @@
 
 #include "lookupd/listen_sockets.h"
 #include "lookupd/message_framing.h"
-#include "lookupd/rate_refusal.h"
 
 namespace lookupd {
 

@@ -13,6 +13,7 @@
 #include "lookupd/hamqth_format.h"
 #include "lookupd/qrz_format.h"
 #include "lookupd/query_string.h"
+#include "lookupd/rate_limit.h"
 #include "samapi/engine/wildcard.h"
 
 namespace lookupd {
@@ -65,6 +66,7 @@ struct Route {
   PathMatch match;
   const char* path;
   Answer (*malformed)();  // the 400 answer in the shape of the route's format
+  Answer (*too_many)();   // the 429 answer past the rate, in the same shape
   Answer (Router::*handle)(const Request& request, const std::string& rest, const QueryParameters& parameters);
 };
 
@@ -74,17 +76,27 @@ Answer api_malformed() { return api_error(400, "malformed request"); }
 Answer callook_json_malformed() { return Answer{400, JSON_TYPE, callook_json(CallookStatus::invalid, {}).body}; }
 Answer callook_xml_malformed() { return Answer{400, XML_TYPE, callook_xml(CallookStatus::invalid, {}).body}; }
 
+// The session formats put the text where their clients show a session error; callook
+// has no error text, so its clients are told what they are told while the callbook is
+// replaced: UPDATING, come back later.
+const std::string TRY_AGAIN = "try again in " + std::to_string(RateLimit::RETRY_SECONDS) + " second";
+Answer hamqth_too_many() { return hamqth_error(429, "Too many lookups: " + TRY_AGAIN); }
+Answer qrz_too_many() { return qrz_answer(429, std::nullopt, "", "Too many lookups: " + TRY_AGAIN); }
+Answer api_too_many() { return api_error(429, "too many lookups: " + TRY_AGAIN); }
+Answer callook_json_too_many() { return Answer{429, JSON_TYPE, callook_json(CallookStatus::updating, {}).body}; }
+Answer callook_xml_too_many() { return Answer{429, XML_TYPE, callook_xml(CallookStatus::updating, {}).body}; }
+
 // In the order they are tried: "/xml/" is QRZ's, before callook's paths ending in "/xml".
 constexpr Route ROUTES[] = {
-    {PathMatch::whole, "/xml.php", hamqth_malformed, &Router::route_hamqth},
-    {PathMatch::whole, "/xml/current/", qrz_malformed, &Router::route_qrz},
-    {PathMatch::whole, "/xml/current", qrz_malformed, &Router::route_qrz},
-    {PathMatch::whole, "/xml/1.34/", qrz_malformed, &Router::route_qrz},
-    {PathMatch::whole, "/xml/", qrz_malformed, &Router::route_qrz},
-    {PathMatch::whole, "/api/v1/search", api_malformed, &Router::route_api_search},
-    {PathMatch::start, "/api/v1/call/", api_malformed, &Router::route_api_call},
-    {PathMatch::end, "/json", callook_json_malformed, &Router::route_callook_json},
-    {PathMatch::end, "/xml", callook_xml_malformed, &Router::route_callook_xml},
+    {PathMatch::whole, "/xml.php", hamqth_malformed, hamqth_too_many, &Router::route_hamqth},
+    {PathMatch::whole, "/xml/current/", qrz_malformed, qrz_too_many, &Router::route_qrz},
+    {PathMatch::whole, "/xml/current", qrz_malformed, qrz_too_many, &Router::route_qrz},
+    {PathMatch::whole, "/xml/1.34/", qrz_malformed, qrz_too_many, &Router::route_qrz},
+    {PathMatch::whole, "/xml/", qrz_malformed, qrz_too_many, &Router::route_qrz},
+    {PathMatch::whole, "/api/v1/search", api_malformed, api_too_many, &Router::route_api_search},
+    {PathMatch::start, "/api/v1/call/", api_malformed, api_too_many, &Router::route_api_call},
+    {PathMatch::end, "/json", callook_json_malformed, callook_json_too_many, &Router::route_callook_json},
+    {PathMatch::end, "/xml", callook_xml_malformed, callook_xml_too_many, &Router::route_callook_xml},
 };
 
 // Whether raw_path takes the route; an end match needs a callsign before its end.
@@ -127,6 +139,18 @@ Answer Router::answer(const Request& request) {
     return (this->*route.handle)(request, rest_of(route, *path), *parameters);
   }
   return Answer{404, TEXT_TYPE, "no such page: see brevix-lookupd(8)\n"};
+}
+
+Answer rate_refusal(const std::string& target) {
+  const std::string raw_path = target.substr(0, target.find('?'));
+  Answer answer{429, TEXT_TYPE, "too many lookups: " + TRY_AGAIN + "\n"};
+  for (const Route& route : ROUTES) {
+    if (!takes(route, raw_path)) continue;
+    answer = route.too_many();
+    break;
+  }
+  answer.retry_after = RateLimit::RETRY_SECONDS;
+  return answer;
 }
 
 Answer Router::route_hamqth(const Request& request, const std::string&, const QueryParameters& parameters) {

@@ -49,4 +49,9 @@ class Router {
   int search_rows_;
 };
 
+// The answer to a client past its rate: 429 with Retry-After, in the shape of the
+// format its path asks for, so that a logger shows "try again" and goes on with its
+// next lookup instead of failing on an answer it cannot parse.
+Answer rate_refusal(const std::string& target);
+
 }  // namespace lookupd
