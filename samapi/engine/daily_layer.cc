@@ -28,6 +28,14 @@ std::string shift_query(const char* table, bool from_base) {
 
 }  // namespace
 
+DailyLayer::DailyLayer(sqlite3* database)
+    : database_(database),
+      number_from_base_(shift_query("number_shift", true)),
+      number_to_base_(shift_query("number_shift", false)),
+      position_from_base_(shift_query("position_shift", true)),
+      position_to_base_(shift_query("position_shift", false)),
+      group_from_base_(shift_query("group_shift", true)) {}
+
 std::unique_ptr<DailyLayer> DailyLayer::attach(sqlite3* database, const std::string& path, std::string_view base_stamp,
                                                std::int64_t base_count) {
   Statement attach = prepare(database, std::string("ATTACH ?1 AS ") + LAYER_SCHEMA);
@@ -53,64 +61,50 @@ std::unique_ptr<DailyLayer> DailyLayer::attach(sqlite3* database, const std::str
     return nullptr;
   layer->record_count_ = std::stoll(records);
   if (layer->record_count_ > INT32_MAX) return nullptr;
-  layer->by_callsign_ = prepare(database, "SELECT record FROM layer.records WHERE callsign = ?1");
-  layer->by_number_ = prepare(database, "SELECT record FROM layer.records WHERE number = ?1");
-  layer->at_position_ = prepare(
-      database,
-      "SELECT r.record FROM layer.names AS n JOIN layer.records AS r ON r.number = n.number WHERE n.position = ?1");
-  layer->is_masked_ = prepare(database, "SELECT 1 FROM layer.masked WHERE base_number = ?1");
-  layer->number_from_base_ = prepare(database, shift_query("number_shift", true));
-  layer->number_to_base_ = prepare(database, shift_query("number_shift", false));
-  layer->position_from_base_ = prepare(database, shift_query("position_shift", true));
-  layer->position_to_base_ = prepare(database, shift_query("position_shift", false));
-  layer->group_from_base_ = prepare(database, shift_query("group_shift", true));
-  for (const Statement* s :
-       {&layer->by_callsign_, &layer->by_number_, &layer->at_position_, &layer->is_masked_, &layer->number_from_base_,
-        &layer->number_to_base_, &layer->position_from_base_, &layer->position_to_base_, &layer->group_from_base_}) {
-    if (!*s) return nullptr;
-  }
   return layer;
 }
 
-int DailyLayer::copy_record(Statement& statement, std::uint8_t* out) {
-  const int stepped = sqlite3_step(statement.get());
+int DailyLayer::copy_record(LazyStatement& lazy, std::uint8_t* out) {
+  sqlite3_stmt* statement = lazy.get(database_);
+  const int stepped = sqlite3_step(statement);
   int result = -1;
   if (stepped == SQLITE_DONE) {
     result = 0;
   } else if (stepped == SQLITE_ROW &&
-             sqlite3_column_bytes(statement.get(), 0) == static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
-    std::memcpy(out, sqlite3_column_blob(statement.get(), 0), common::CALLBOOK_RECORD_SIZE);
+             sqlite3_column_bytes(statement, 0) == static_cast<int>(common::CALLBOOK_RECORD_SIZE)) {
+    std::memcpy(out, sqlite3_column_blob(statement, 0), common::CALLBOOK_RECORD_SIZE);
     result = 1;
   }
-  sqlite3_reset(statement.get());
+  sqlite3_reset(statement);
   return result;
 }
 
 int DailyLayer::record_by_callsign(std::string_view callsign, std::uint8_t* out) {
-  bind_bytes(by_callsign_.get(), 1, callsign);
+  bind_bytes(by_callsign_.get(database_), 1, callsign);
   return copy_record(by_callsign_, out);
 }
 
 int DailyLayer::record_by_number(std::int64_t number, std::uint8_t* out) {
-  sqlite3_bind_int64(by_number_.get(), 1, number);
+  sqlite3_bind_int64(by_number_.get(database_), 1, number);
   return copy_record(by_number_, out);
 }
 
 int DailyLayer::record_at_position(std::int64_t position, std::uint8_t* out) {
-  sqlite3_bind_int64(at_position_.get(), 1, position);
+  sqlite3_bind_int64(at_position_.get(database_), 1, position);
   return copy_record(at_position_, out);
 }
 
 // The value moved by the run it falls in; a value before every run (the runs begin at
 // the first record the base and the release share) is not moved. Values are never
 // negative: -1 when the database fails.
-std::int64_t DailyLayer::shift(Statement& statement, std::int64_t value) {
-  sqlite3_bind_int64(statement.get(), 1, value);
-  const int stepped = sqlite3_step(statement.get());
+std::int64_t DailyLayer::shift(LazyStatement& lazy, std::int64_t value) {
+  sqlite3_stmt* statement = lazy.get(database_);
+  sqlite3_bind_int64(statement, 1, value);
+  const int stepped = sqlite3_step(statement);
   std::int64_t moved = -1;
-  if (stepped == SQLITE_ROW) moved = value + sqlite3_column_int64(statement.get(), 0);
+  if (stepped == SQLITE_ROW) moved = value + sqlite3_column_int64(statement, 0);
   if (stepped == SQLITE_DONE) moved = value;
-  sqlite3_reset(statement.get());
+  sqlite3_reset(statement);
   return moved;
 }
 
@@ -122,9 +116,10 @@ std::int64_t DailyLayer::merged_position(std::int64_t base_position) {
 }
 
 bool DailyLayer::masked(std::int64_t base_number, bool& is_masked) {
-  sqlite3_bind_int64(is_masked_.get(), 1, base_number);
-  const int stepped = sqlite3_step(is_masked_.get());
-  sqlite3_reset(is_masked_.get());
+  sqlite3_stmt* statement = is_masked_.get(database_);
+  sqlite3_bind_int64(statement, 1, base_number);
+  const int stepped = sqlite3_step(statement);
+  sqlite3_reset(statement);
   is_masked = stepped == SQLITE_ROW;
   return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
 }

@@ -48,14 +48,18 @@ class DailyLayer {
   int patch_base_record(std::uint8_t* record);
 
  private:
-  explicit DailyLayer(sqlite3* database) : database_(database) {}
-  std::int64_t shift(Statement& statement, std::int64_t value);
-  int copy_record(Statement& statement, std::uint8_t* out);
+  explicit DailyLayer(sqlite3* database);
+  std::int64_t shift(LazyStatement& statement, std::int64_t value);
+  int copy_record(LazyStatement& statement, std::uint8_t* out);
 
   sqlite3* database_;
   std::int64_t record_count_ = 0;
-  Statement by_callsign_, by_number_, at_position_, is_masked_;
-  Statement number_from_base_, number_to_base_, position_from_base_, position_to_base_, group_from_base_;
+  LazyStatement by_callsign_{"SELECT record FROM layer.records WHERE callsign = ?1"};
+  LazyStatement by_number_{"SELECT record FROM layer.records WHERE number = ?1"};
+  LazyStatement at_position_{
+      "SELECT r.record FROM layer.names AS n JOIN layer.records AS r ON r.number = n.number WHERE n.position = ?1"};
+  LazyStatement is_masked_{"SELECT 1 FROM layer.masked WHERE base_number = ?1"};
+  LazyStatement number_from_base_, number_to_base_, position_from_base_, position_to_base_, group_from_base_;
 };
 
 }  // namespace samapi

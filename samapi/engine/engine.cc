@@ -70,25 +70,17 @@ std::string name_seek(const char* condition, NameIndex index = NameIndex::alone)
 class SqliteEngine final : public Engine {
  private:
   // A run of the lookup server asks only a few kinds of request, so each statement is
-  // prepared at its first use rather than all of them at every start. A statement that
-  // fails to prepare stays null, and SQLite answers a null statement as a failed step.
-  struct LazyStatement {
-    std::string sql;
-    Statement statement;
-  };
-  sqlite3_stmt* use(LazyStatement& lazy) {
-    if (!lazy.statement) lazy.statement = prepare(database_.get(), lazy.sql);
-    return lazy.statement.get();
-  }
+  // prepared at its first use rather than all of them at every start.
+  sqlite3_stmt* use(LazyStatement& lazy) { return lazy.get(database_.get()); }
 
   // The three seeks of the name index, each a statement alone or, over a daily's
   // layer, one on the base and one on the layer.
   struct NameSeek {
     LazyStatement alone, base, layer;
     explicit NameSeek(const char* condition)
-        : alone{name_seek(condition), nullptr},
-          base{name_seek(condition, NameIndex::base_under_layer), nullptr},
-          layer{name_seek(condition, NameIndex::layer), nullptr} {}
+        : alone(name_seek(condition)),
+          base(name_seek(condition, NameIndex::base_under_layer)),
+          layer(name_seek(condition, NameIndex::layer)) {}
   };
 
  public:
@@ -368,18 +360,17 @@ class SqliteEngine final : public Engine {
   Database database_;
   std::unique_ptr<DailyLayer> layer_;  // of a daily's release; null for a weekly's
   std::int32_t record_count_ = 0;
-  LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number", nullptr};
+  LazyStatement from_number_{"SELECT record, number FROM records WHERE number >= ?1 ORDER BY number"};
   std::int64_t cursor_next_ = -1;  // the number from_number_ gives at its next step, or -1
-  LazyStatement by_number_{"SELECT record FROM main.records WHERE number = ?1", nullptr};
-  LazyStatement by_callsign_{"SELECT record FROM main.records WHERE callsign = ?1", nullptr};
+  LazyStatement by_number_{"SELECT record FROM main.records WHERE number = ?1"};
+  LazyStatement by_callsign_{"SELECT record FROM main.records WHERE callsign = ?1"};
   LazyStatement by_position_{
-      "SELECT r.record FROM main.names AS n JOIN main.records AS r ON r.number = n.number WHERE n.position = ?1",
-      nullptr};
+      "SELECT r.record FROM main.names AS n JOIN main.records AS r ON r.number = n.number WHERE n.position = ?1"};
   NameSeek seek_last_{"last >= ?1"};
   NameSeek seek_full_{"(last, first) >= (?1, ?2)"};
   NameSeek seek_after_last_{"last > ?1"};
-  LazyStatement by_zip_{"SELECT info FROM main.zips WHERE zip = ?1", nullptr};
-  LazyStatement layer_zip_{"SELECT info FROM layer.zips WHERE zip = ?1", nullptr};
+  LazyStatement by_zip_{"SELECT info FROM main.zips WHERE zip = ?1"};
+  LazyStatement layer_zip_{"SELECT info FROM layer.zips WHERE zip = ?1"};
 };
 
 // What the engine takes from the meta table, in one query.

@@ -34,6 +34,22 @@ inline Statement prepare(sqlite3* database, std::string_view sql) {
   return Statement(statement);
 }
 
+// A statement prepared at its first use, so that opening a database costs no statement
+// a run never needs. Null when it fails to prepare; SQLite answers a null statement as a
+// failed step.
+class LazyStatement {
+ public:
+  explicit LazyStatement(std::string sql) : sql_(std::move(sql)) {}
+  sqlite3_stmt* get(sqlite3* database) {
+    if (!statement_) statement_ = prepare(database, sql_);
+    return statement_.get();
+  }
+
+ private:
+  std::string sql_;
+  Statement statement_;
+};
+
 // The one value of a query of one row and column; nullopt when it fails or is NULL.
 inline std::optional<std::int64_t> single_integer(sqlite3* database, std::string_view sql) {
   Statement statement = prepare(database, sql);
