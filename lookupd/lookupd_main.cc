@@ -20,6 +20,7 @@
 #include "lookupd/lookupd_settings.h"
 #include "lookupd/release_holder.h"
 #include "lookupd/router.h"
+#include "lookupd/sqlite_settings.h"
 #include "platform/console.h"
 #include "platform/run_end.h"
 
@@ -62,6 +63,7 @@ bool parse_options(int argc, char** argv, Options& options) {
 
 int run(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
+  lookupd::configure_sqlite_for_threads();
   Options options;
   if (!parse_options(argc, argv, options)) return EXIT_FAILED;
   lookupd::LookupSettings settings;
