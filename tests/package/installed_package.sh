@@ -21,6 +21,9 @@ E2E=$SRC/tests/fbb_e2e
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
+# It purges the package: only on a machine that may lose it.
+. "$SRC/tests/package/throwaway_machine.sh"
+require_throwaway_machine
 [ "$(id -u)" -eq 0 ] || skip "it changes the system's BBS and runs it as its own account: run it as root"
 command -v xfbbd >/dev/null || skip "Debian's fbb is not installed"
 dpkg-query -W -f='${db:Status-Status}' brevix 2>/dev/null | grep -qx installed || fail "the brevix package is not installed"
@@ -87,8 +90,10 @@ expect() { check "$3" grep -qF -- "$2" "$1"; }  # expect TRANSCRIPT TEXT WHAT
 
 # --- the guide's blocks
 # The test and the guide walk the same path: every block the guide marks is one this
-# test runs, but package-build, which the autopkgtest's caller ran (package_build.sh).
-expected_steps="bbs-package bbs-config bbs-account bbs-init bbs-start bbs-stop package-build package-install callbook refresh-timer pg-link check"
+# test runs, but source and package-build, which the autopkgtest's caller ran
+# (package_build.sh), and account-removal, which only the fresh-system test runs
+# (fresh_system.sh): on another machine programs outside the test may run as _brevix.
+expected_steps="bbs-package bbs-config bbs-account bbs-init bbs-start bbs-stop source package-build package-install account-removal mirror callbook refresh-timer pg-link check"
 [ "$(guide_steps | tr '\n' ' ')" = "$expected_steps " ] ||
   fail "the guide's steps are \"$(guide_steps | tr '\n' ' ')\", the test runs \"$expected_steps\""
 
@@ -132,25 +137,17 @@ step bbs-start
 wait_for_bbs
 install_package
 
-# A licence server with a weekly of the end-to-end stations dated today and seven empty
-# dailies; the sysop's refresh settings point at it, an edit dpkg must keep.
-python3 "$E2E/make_uls.py" "$S/uls" "$(date -u +%m/%d/%Y)"
-mkdir -p "$S/srv" "$S/empty"
-(cd "$S/uls" && zip -q -X "$S/srv/l_amat.zip" EN.dat AM.dat HD.dat)
-: >"$S/empty/EN.dat"
-: >"$S/empty/AM.dat"
-: >"$S/empty/HD.dat"
-for day in sun mon tue wed thu fri sat; do (cd "$S/empty" && zip -q -X "$S/srv/l_am_$day.zip" EN.dat AM.dat HD.dat); done
-python3 "$SRC/tests/samapi_refresh/licence_server.py" "$S/srv" --port-file "$S/http.port" --log "$S/http.log" >/dev/null &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$S/http.port" ] && break; sleep 0.1; done
-[ -s "$S/http.port" ] || fail "the licence server did not start"
-base=http://127.0.0.1:$(cat "$S/http.port")
-sed -i "s|^#ULS_WEEKLY_URL=.*|ULS_WEEKLY_URL=$base/l_amat.zip|; s|^#ULS_DAILY_URL=.*|ULS_DAILY_URL=$base/l_am_%a.zip|;
-        s|^#ISED_URL=.*|ISED_URL=|" /etc/brevix/refresh.conf
-
+# The guide's local mirror: a weekly of the end-to-end stations dated today, seven empty
+# dailies and a Canadian list; the sysop's refresh settings point at it, an edit dpkg
+# must keep.
+samapi generate --records 1 --seed 7 --canada 3 --zip "$S/canada" >/dev/null
+. "$SRC/tests/package/local_mirror.sh"
+start_local_mirror "$S/mirror" "$(date -u +%m/%d/%Y)" "$S/canada/amateur_delim.zip"
+server_pid=$mirror_pid
+STEP_EDITS="$STEP_EDITS; s|http://mirror.example.net/callbook|$mirror_url|"
+step mirror
 step callbook
-check "samapi status names the release" grep -q "^153 /var/lib/brevix/sam ULS $(date -u +%F) 3 records, zip index current" "$S/step-callbook.log"
+check "samapi status names the release" grep -q "^153 /var/lib/brevix/sam ULS $(date -u +%F) 6 records, zip index current" "$S/step-callbook.log"
 check "the release is readable by every account" sh -c "runuser -u nobody -- cat /var/lib/brevix/sam/samdb1.dat >/dev/null"
 
 step refresh-timer

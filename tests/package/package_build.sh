@@ -12,6 +12,10 @@ GUIDE=$SRC/docs/install.md
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
+# It purges the package found here and runs the installed-package test, which purges
+# it again: only on a machine that may lose it.
+. "$SRC/tests/package/throwaway_machine.sh"
+require_throwaway_machine
 [ "$(id -u)" -eq 0 ] || skip "it installs the package into the system: run it as root"
 command -v xfbbd >/dev/null || apt-get install -y -q fbb >/dev/null 2>&1 || skip "Debian's fbb cannot be installed here"
 for tool in dpkg-buildpackage dh lintian autopkgtest; do
@@ -41,14 +45,7 @@ if dpkg-query -W brevix >/dev/null 2>&1; then
 fi
 
 # The sysop's tree is a clone: its files, tracked or new, without any build.
-mkdir "$S/tree"
-if git -C "$SRC" rev-parse --git-dir >/dev/null 2>&1; then
-  (cd "$SRC" && git ls-files -z --cached --others --exclude-standard |
-     xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
-    tar -C "$SRC" --null -T - -cf - | tar -C "$S/tree" -xf -
-else
-  tar -C "$SRC" --exclude=./build --exclude='./build-*' --exclude=./dist -cf - . | tar -C "$S/tree" -xf -
-fi
+copy_source_tree "$SRC" "$S/tree"
 # The guide's tree is /usr/local/src/brevix; the machine is shared, so at most 8 jobs.
 STEP_EDITS="s|/usr/local/src/brevix|$S/tree|g; s|scripts/package\$|scripts/package dist -j8|"
 mkdir "$S/home"
@@ -67,7 +64,7 @@ done
 echo "ok: lintian --pedantic finds no error and no warning in the source and binary packages"
 
 status=0
-autopkgtest --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 \
+autopkgtest --env=BREVIX_DEBS="$dist" --env=PACKAGE_TEST_LOCK_HELD=1 --env=BREVIX_TEST_MAY_PURGE=yes \
   "$changes" -- null >"$S/autopkgtest.log" 2>&1 || status=$?
 grep -E '^(ok|note|FAIL|SKIP)|^command1 ' "$S/autopkgtest.log" || true
 # Exit status 2: the test skipped itself (exit 77), and its reason was printed above.
