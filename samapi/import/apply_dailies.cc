@@ -2,7 +2,11 @@
 // turn and builds the new release from it.
 #include "samapi/import/apply_dailies.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/console.h"
 #include "samapi/engine/callbook_writer.h"
@@ -13,6 +17,7 @@
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/release/release_directory.h"
+#include "samapi/release/release_file_system.h"
 
 namespace samapi::import {
 
@@ -35,6 +40,16 @@ std::string layer_base(const DailiesRequest& request) {
   return request.directory;
 }
 
+// Why the release's licence store could not be carried into the new release: a full
+// disk is named as one, not taken for a directory that holds no release.
+std::string carry_failure(const std::string& directory, const std::string& target, const std::string& why) {
+  if (why.find(std::strerror(ENOSPC)) != std::string::npos ||
+      why.find(sqlite3_errstr(SQLITE_FULL)) != std::string::npos)
+    return "no space left on " + release::mount_point_of(target) + " for the new release of " + directory + " (" + why +
+           ")";
+  return directory + " holds no release made by samapi import (" + why + ")";
+}
+
 }  // namespace
 
 bool apply_dailies(const DailiesRequest& request, std::string& reason) {
@@ -42,6 +57,9 @@ bool apply_dailies(const DailiesRequest& request, std::string& reason) {
   if (!request.release.empty() && !check_stamp_text(request.release, reason)) return false;
 
   std::string target = request.stage.empty() ? request.directory : request.stage;
+  if (!release::on_same_file_system(target, request.directory))
+    return failed(reason, "the stage must be on the release's file system: " + request.stage + " is not on that of " +
+                              request.directory);
   FreshRelease fresh(target);
   if (!fresh.create(reason)) return false;
   ReleaseFacts facts;
@@ -52,7 +70,7 @@ bool apply_dailies(const DailiesRequest& request, std::string& reason) {
                 ? LicenceStore::update_in_place(fresh.store_path(), facts, reason)
                 : LicenceStore::update_layer(fresh.store_path(), fresh.path() + "/" + STORE_LAYER_NAME, facts, reason);
   }
-  if (!store) return failed(reason, request.directory + " holds no release made by samapi import (" + reason + ")");
+  if (!store) return failed(reason, carry_failure(request.directory, target, reason));
   std::int32_t release_date = facts.weekly_date;
   for (const AppliedDaily& applied : facts.dailies) release_date = std::max(release_date, applied.action_date);
 
