@@ -59,6 +59,11 @@ FileLock FileLock::on_lock_file(const std::string& path, LockKind kind, LockWait
   return FileLock(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644), kind, wait);
 }
 
+bool FileLock::held_exclusively_elsewhere(const std::string& path) {
+  const FileLock probe(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), LockKind::shared, LockWait::not_at_all);
+  return probe.failure() == EWOULDBLOCK;
+}
+
 bool FileLock::change_to(LockKind kind) {
   if (handle_ < 0) return false;
   failure_ = take(handle_, lock_operation(kind, LockWait::until_free));

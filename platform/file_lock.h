@@ -25,6 +25,10 @@ class FileLock {
   // Opens the lock file at path, created (mode 0644) when missing, and locks it. A
   // symbolic link at path fails with ELOOP.
   static FileLock on_lock_file(const std::string& path, LockKind kind, LockWait wait);
+  // Whether another run holds the lock file at path exclusively, asked with a shared
+  // lock taken and let go at once on the file opened for reading, so that an account
+  // that may not write it can ask too; false when there is no such file.
+  static bool held_exclusively_elsewhere(const std::string& path);
 
   bool held() const { return handle_ >= 0; }
   // The open lock file, for what a lock file itself records; -1 when not held.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -105,25 +106,34 @@ bool FileReplacement::commit() {
   return true;
 }
 
-void remove_stale_replacements(const std::string& target_host_path) {
-  const std::string directory = directory_of(target_host_path);
-  const std::string prefix = name_of(target_host_path) + REPLACEMENT_SUFFIX;
+void for_each_stale_replacement(const std::string& directory, const std::string& target_name,
+                                const std::function<void(const std::string&)>& take) {
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return;
   while (dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // TARGET, the suffix, and mkostemp's six characters.
+    const std::size_t suffix_length = std::strlen(REPLACEMENT_SUFFIX);
+    if (name.size() <= suffix_length + 6) continue;
+    const std::size_t suffix = name.size() - 6 - suffix_length;
+    if (name.compare(suffix, suffix_length, REPLACEMENT_SUFFIX) != 0) continue;
+    if (!target_name.empty() && name.compare(0, suffix, target_name) != 0) continue;
     const std::string path = directory + "/" + name;
     int handle = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (handle < 0) continue;
     struct stat status;
     if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && flock(handle, LOCK_EX | LOCK_NB) == 0 &&
         same_file(handle, path)) {
-      unlink(path.c_str());
+      take(path);
     }
     close(handle);
   }
   closedir(listing);
+}
+
+void remove_stale_replacements(const std::string& target_host_path) {
+  for_each_stale_replacement(directory_of(target_host_path), name_of(target_host_path),
+                             [](const std::string& path) { unlink(path.c_str()); });
 }
 
 bool sync_directory(const std::string& host_directory) {

@@ -4,6 +4,7 @@
 // the rename is synced last.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ class FileReplacement {
 // Removes the TARGET.new-XXXXXX files beside a target (a host path) that no run holds:
 // what killed runs left behind.
 void remove_stale_replacements(const std::string& target_host_path);
+
+// Hands take each TARGET.new-XXXXXX file in directory that no run holds, of the target
+// named (of any target when target_name is empty), while this process holds it.
+void for_each_stale_replacement(const std::string& directory, const std::string& target_name,
+                                const std::function<void(const std::string&)>& take);
 
 // Syncs a directory itself: the entries created, renamed or removed in it.
 bool sync_directory(const std::string& host_directory);

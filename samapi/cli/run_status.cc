@@ -7,18 +7,25 @@
 // current, 1 when something is stale, missing or unreadable, 2 when nothing is
 // registered.
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/release_manifest_format.h"
 #include "common/version_stamp.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_lock.h"
+#include "platform/replace_file.h"
 #include "samapi/cli/id_option.h"
 #include "samapi/commands.h"
 #include "samapi/engine/registry.h"
-#include "samapi/generate/civil_date.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/import/uls_reader.h"
 #include "samapi/import/zip_index_state.h"
@@ -26,6 +33,7 @@
 #include "samapi/multiplex/samapi_client.h"
 #include "samapi/refresh/refresh_outcome.h"
 #include "samapi/refresh/refresh_settings.h"
+#include "samapi/refresh/release_age.h"
 #include "samapi/release/release_directory.h"
 #include "samapi/release/release_facts.h"
 
@@ -33,25 +41,9 @@ namespace samapi {
 
 namespace {
 
-// The weekly licence files come out every week: a release older than two of those
-// weeks means the refresh has stopped.
-constexpr int STALE_RELEASE_DAYS = 14;
-
-// The first YYYY-MM-DD in a stamp, as import writes it ("ULS 2026-12-20"), as a day
-// number; nullopt when the stamp holds no such date.
-std::optional<std::int64_t> stamp_date(const std::string& stamp) {
-  for (std::size_t i = 0; i + 10 <= stamp.size(); ++i) {
-    const CivilDate date = import::date_from_key(common::iso_date_key(stamp.substr(i, 10)));
-    if (date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31) {
-      return generate::day_number({date.year, date.month, date.day});
-    }
-  }
-  return std::nullopt;
-}
-
-std::int64_t today() {
-  const platform::LocalTime now = platform::local_time_now();
-  return generate::day_number({now.year, now.month, now.day});
+bool same_directory(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
 // Directories DIR.new-* beside a release that nobody holds any more: an import holds a
@@ -64,12 +56,57 @@ std::vector<std::string> leftover_builds(const std::string& directory) {
   return leftovers;
 }
 
-// Prints the callbook's line and its problems; the number of problems.
-int report_callbook(std::uint16_t id, const std::string& directory, const refresh::RefreshSettings& settings) {
+// The disk a file or what is in a directory takes, as du counts it, in the unit that
+// reads best.
+std::string disk_use_text(const std::string& path) {
+  std::uintmax_t bytes = 0;
+  struct stat own {};
+  if (lstat(path.c_str(), &own) == 0 && !S_ISDIR(own.st_mode)) bytes = static_cast<std::uintmax_t>(own.st_blocks) * 512;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat status {};
+    if (lstat(it->path().c_str(), &status) == 0) bytes += static_cast<std::uintmax_t>(status.st_blocks) * 512;
+  }
+  const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+  double size = static_cast<double>(bytes);
+  std::size_t unit = 0;
+  while (size >= 1000 && unit + 1 < std::size(units)) {
+    size /= 1000;
+    ++unit;
+  }
+  char text[32];
+  if (unit == 0) std::snprintf(text, sizeof text, "%ju bytes", bytes);
+  else std::snprintf(text, sizeof text, size < 10 ? "%.1f %s" : "%.0f %s", size, units[unit]);
+  return text;
+}
+
+// A refresh that was killed leaves its stage (LIVE.stage), the build under way in it
+// (LIVE.stage.new-*) and a download cut short (CACHE/FILE.new-*); a killed import or
+// update its DIR.new-*. Each with what made it.
+std::vector<std::pair<std::string, const char*>> leftovers(const std::string& directory, bool refreshed,
+                                                           const std::string& cache, bool refresh_running) {
+  std::vector<std::pair<std::string, const char*>> found;
+  for (const std::string& build : leftover_builds(directory)) found.emplace_back(build, "an import or update");
+  if (!refreshed) return found;
+  const std::string stage = directory + ".stage";
+  if (!refresh_running && samapi::release::is_directory(stage)) found.emplace_back(stage, "a refresh");
+  for (const std::string& build : leftover_builds(stage)) found.emplace_back(build, "a refresh");
+  // A download cut short by the kill: its temporary file in the cache.
+  platform::for_each_stale_replacement(cache, "",
+                                       [&](const std::string& file) { found.emplace_back(file, "a refresh"); });
+  return found;
+}
+
+// Prints the callbook's line and its problems; the number of problems. refreshed: the
+// settings' refresh keeps this directory, and refresh_running: a run of it is under way.
+int report_callbook(std::uint16_t id, const std::string& directory, const refresh::RefreshSettings& settings,
+                    bool refreshed, bool refresh_running) {
   int problems = 0;
+  const std::int64_t now = platform::unix_time_now();
   if (!samapi::multiplex_presence(id)) {
     platform::console_printf("%u %s does not open\n", id, directory.c_str());
-    refresh::print_refresh_outcome(directory);
+    refresh::print_refresh_outcome(directory, refresh_running);
     ++problems;
   } else {
     const common::SamapiRequest request = common::make_record_count_request();
@@ -80,13 +117,12 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
     const char* zip_state = import::zip_index_state(directory, stamp);
     platform::console_printf("%u %s %s %d records, %s\n", id, directory.c_str(), stamp_text.c_str(),
                              static_cast<int>(common::decode_reply_count(reply)), zip_state);
-    refresh::print_refresh_outcome(directory);
+    refresh::print_refresh_outcome(directory, refresh_running);
     // The line itself names a zip index that is missing or of another release.
     if (std::string(zip_state) != "zip index current") ++problems;
-    const std::optional<std::int64_t> released = stamp_date(stamp_text);
-    if (released && today() - *released > STALE_RELEASE_DAYS) {
-      platform::console_printf("problem: id %u: the release \"%s\" is %lld days old (more than %d)\n", id,
-                               stamp_text.c_str(), static_cast<long long>(today() - *released), STALE_RELEASE_DAYS);
+    const std::optional<std::string> stale = refresh::stale_release_text(directory, settings.max_refresh_age_days, now);
+    if (stale) {
+      platform::console_printf("problem: id %u: %s\n", id, stale->c_str());
       ++problems;
     }
     const std::optional<release::ReleaseFacts> facts = release::read_release_facts(directory);
@@ -97,13 +133,13 @@ int report_callbook(std::uint16_t id, const std::string& directory, const refres
     }
   }
   for (const std::string& problem :
-       refresh::refresh_problems(directory, settings.max_refresh_age_days, platform::unix_time_now())) {
+       refresh::refresh_problems(directory, settings.max_refresh_age_days, now, refresh_running)) {
     platform::console_printf("problem: id %u: %s\n", id, problem.c_str());
     ++problems;
   }
-  for (const std::string& leftover : leftover_builds(directory)) {
-    platform::console_printf("problem: id %u: %s is left over from an import that did not finish; remove it\n", id,
-                             leftover.c_str());
+  for (const auto& [leftover, maker] : leftovers(directory, refreshed, settings.cache, refresh_running)) {
+    platform::console_printf("problem: id %u: %s (%s) is left over from %s that did not finish; remove it\n", id,
+                             leftover.c_str(), disk_use_text(leftover).c_str(), maker);
     ++problems;
   }
   return problems;
@@ -131,7 +167,10 @@ int run_status(const Arguments& args) {
     ++problems;
   }
   const RegistryContents registry = read_registry_lines();
-  for (const auto& [id, directory] : registry.entries) problems += report_callbook(id, directory, settings);
+  // A run of the refresh holds its cache's lock; its stage is no leftover then.
+  const bool refresh_running = platform::FileLock::held_exclusively_elsewhere(settings.cache + "/.refresh.lock");
+  for (const auto& [id, directory] : registry.entries)
+    problems += report_callbook(id, directory, settings, same_directory(directory, settings.live), refresh_running);
   for (int line : registry.unparsed_lines) {
     platform::console_printf("problem: %s line %d is no \"ID DIRECTORY\" line (ID 1 to 254)\n",
                              registry_read_path().c_str(), line);

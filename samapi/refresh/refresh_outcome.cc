@@ -11,7 +11,7 @@
 #include "platform/dos_file.h"
 #include "samapi/import/uls_date.h"
 #include "samapi/refresh/key_value_file.h"
-#include "samapi/release/release_facts.h"
+#include "samapi/refresh/release_age.h"
 
 namespace samapi::refresh {
 
@@ -23,14 +23,8 @@ std::string one_line(std::string text) {
   return text;
 }
 
-// Whole days from the licence date (YYYYMMDD) to the UTC day of now.
-long days_since(std::int32_t date_key, std::int64_t now) {
-  const common::CivilDate date{date_key / 10000, date_key / 100 % 100, date_key % 100};
-  return static_cast<long>(common::day_of_unix_seconds(now)) - common::day_number(date);
-}
-
 constexpr RefreshResult RESULTS[] = {RefreshResult::updated, RefreshResult::current, RefreshResult::waiting,
-                                     RefreshResult::refused, RefreshResult::failed};
+                                     RefreshResult::refused, RefreshResult::failed,  RefreshResult::interrupted};
 
 std::optional<RefreshResult> result_named(const std::string& name) {
   for (RefreshResult result : RESULTS)
@@ -47,6 +41,7 @@ const char* result_name(RefreshResult result) {
     case RefreshResult::waiting: return "waiting";
     case RefreshResult::refused: return "refused";
     case RefreshResult::failed: return "failed";
+    case RefreshResult::interrupted: return "interrupted";
   }
   return "failed";
 }
@@ -75,7 +70,8 @@ bool write_refresh_outcome(const std::string& live, RefreshOutcome outcome) {
   }
   std::string text = "time = " + std::to_string(outcome.time) + "\nresult = " + result_name(outcome.result) +
                      "\nreason = " + one_line(outcome.reason) + "\nrelease = " + one_line(outcome.release) +
-                     "\nlast_success = " + std::to_string(outcome.last_success) + "\n";
+                     "\nlast_success = " + std::to_string(outcome.last_success) +
+                     "\nstale_reported = " + std::to_string(outcome.stale_reported) + "\n";
   return platform::write_file_atomically(outcome_path(live), text);
 }
 
@@ -89,30 +85,36 @@ std::optional<RefreshOutcome> read_refresh_outcome(const std::string& live) {
   outcome.last_success = fields->count("last_success") ? whole_number_value((*fields)["last_success"])
                          : outcome.succeeded()         ? outcome.time
                                                        : 0;
+  outcome.stale_reported = whole_number_value((*fields)["stale_reported"]);
   return outcome;
 }
 
-void print_refresh_outcome(const std::string& live) {
+void print_refresh_outcome(const std::string& live, bool running) {
   std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
   if (!outcome) return;
-  std::string line = "    last refresh " + utc_time_text(outcome->time) + ": " + result_name(outcome->result);
-  if (!outcome->reason.empty()) line += ", " + outcome->reason;
-  std::optional<release::ReleaseFacts> facts = release::read_release_facts(live);
-  if (facts && facts->licences_dated != 0) {
-    long age = days_since(facts->licences_dated, platform::unix_time_now());
-    line += "; licences of " + import::iso_date(facts->licences_dated) + ", " +
-            (age < 0 ? "later than today" : std::to_string(age) + (age == 1 ? " day" : " days") + " old");
+  std::string line;
+  if (running && outcome->result == RefreshResult::interrupted) {
+    line = "    refresh under way since " + utc_time_text(outcome->time);
+  } else {
+    line = "    last refresh " + utc_time_text(outcome->time) + ": " + result_name(outcome->result);
+    if (!outcome->reason.empty()) line += ", " + outcome->reason;
   }
+  const std::optional<ReleaseAge> age = release_age(live, platform::unix_time_now());
+  if (age) line += "; " + age_text(*age);
   platform::console_write(line + "\n");
 }
 
-std::vector<std::string> refresh_problems(const std::string& live, int max_age_days, std::int64_t now) {
+std::vector<std::string> refresh_problems(const std::string& live, int max_age_days, std::int64_t now, bool running) {
   std::vector<std::string> problems;
   std::optional<RefreshOutcome> outcome = read_refresh_outcome(live);
   if (!outcome) return problems;
-  if (outcome->needs_sysop())
-    problems.push_back("the refresh of " + utc_time_text(outcome->time) +
-                       (outcome->result == RefreshResult::refused ? " was refused: " : " failed: ") + outcome->reason);
+  const bool under_way = running && outcome->result == RefreshResult::interrupted;
+  if (outcome->needs_sysop() && !under_way) {
+    const char* what = outcome->result == RefreshResult::refused       ? " was refused: "
+                       : outcome->result == RefreshResult::interrupted ? " was interrupted: "
+                                                                       : " failed: ";
+    problems.push_back("the refresh of " + utc_time_text(outcome->time) + what + outcome->reason);
+  }
   const std::int64_t age = now - outcome->last_success;
   if (outcome->last_success != 0 && age > static_cast<std::int64_t>(max_age_days) * 86400)
     problems.push_back("the last successful refresh was on " + utc_time_text(outcome->last_success) + ", more than " +

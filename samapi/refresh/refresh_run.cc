@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "samapi/refresh/refresh_outcome.h"
 #include "samapi/refresh/refresh_plan.h"
 #include "samapi/refresh/refresh_settings.h"
+#include "samapi/refresh/release_age.h"
 #include "samapi/refresh/zip_index_build.h"
 #include "samapi/release/release_directory.h"
 #include "samapi/release/release_facts.h"
@@ -41,6 +43,8 @@ bool said(const char* command, const std::string& why) {
   return false;
 }
 
+constexpr std::int64_t SECONDS_PER_DAY = 86400;
+
 std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // Not the sysop's to mend: the next weekly holds every licence the missing days changed.
@@ -57,7 +61,13 @@ class RunLock {
  public:
   explicit RunLock(const std::string& cache) {
     const std::string path = cache + "/.refresh.lock";
-    lock_ = platform::FileLock::on_lock_file(path, platform::LockKind::exclusive, platform::LockWait::not_at_all);
+    // `samapi status` asks whether a run holds the lock by taking it shared for an
+    // instant; a run that starts in that instant tries again rather than give up.
+    for (int tries = 0; tries < 10; ++tries) {
+      lock_ = platform::FileLock::on_lock_file(path, platform::LockKind::exclusive, platform::LockWait::not_at_all);
+      if (lock_.held() || lock_.failure() != EWOULDBLOCK) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (lock_.held()) return;
     if (lock_.failure() == EWOULDBLOCK) problem_ = "another refresh holds " + cache;
     else if (lock_.failure() == ELOOP) problem_ = path + " is a symbolic link; remove it";
@@ -76,10 +86,13 @@ class Refresh {
   Refresh(refresh::RefreshSettings settings, bool force, bool verbose)
       : settings_(std::move(settings)), force_(force), verbose_(verbose), stage_(settings_.live + ".stage") {}
 
-  // The exit code; the outcome is recorded on every path past the lock. Its steps are
-  // held back and shown only when the sysop is needed (refused, failed), so that cron
-  // mails nothing on the days all is well; --verbose shows them once there is work to
-  // do, and the outcome's line always.
+  // The exit code; the outcome is recorded on every path past the lock, and before the
+  // work starts the run records itself interrupted, which its outcome replaces. Its
+  // steps are held back and shown only when the sysop is needed (refused, failed), so
+  // that cron mails nothing on the days all is well; --verbose shows them once there is
+  // work to do, and the outcome's line always. A live release older than
+  // MAX_REFRESH_AGE_DAYS is told in one line and exits 1 whatever the run found, once a
+  // day: a run within a day of the last report says nothing of it.
   int run() {
     std::error_code ec;
     std::filesystem::create_directories(settings_.cache, ec);
@@ -88,26 +101,41 @@ class Refresh {
       step("failed: " + lock.problem());
       return 1;
     }
+    const std::optional<RefreshOutcome> before = read_refresh_outcome(settings_.live);
+    const std::int64_t stale_reported_before = before ? before->stale_reported : 0;
+    mark_started(stale_reported_before);
+    // A stage an interrupted run left, and the build under way in it, hold a release's
+    // worth of disk.
+    release::remove_stale_siblings(stage_);
+    if (release::is_directory(stage_)) release::remove_release(stage_);
     held_.emplace();
     std::string reason;
     const RefreshResult result = attempt(reason);
     if (release::is_directory(stage_)) release::remove_release(stage_);
     std::optional<release::ReleaseFacts> live = release::read_release_facts(settings_.live);
-    refresh::RefreshOutcome outcome{platform::unix_time_now(), result, reason, live ? live->stamp : ""};
+    const std::int64_t now = platform::unix_time_now();
+    refresh::RefreshOutcome outcome{now, result, reason, live ? live->stamp : ""};
+    const std::optional<std::string> stale = stale_release_text(settings_.live, settings_.max_refresh_age_days, now);
+    const bool stale_due = stale && (stale_reported_before == 0 || now - stale_reported_before >= SECONDS_PER_DAY);
+    outcome.stale_reported = !stale ? 0 : stale_due ? now : stale_reported_before;
     const bool tell = outcome.needs_sysop();
     if (tell) show_held_steps();
     held_.reset();
     if (!refresh::write_refresh_outcome(settings_.live, outcome))
       step("cannot record the outcome in " + refresh::outcome_path(settings_.live));
-    if (!tell && !verbose_) return 0;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    char timing[64];
-    std::snprintf(timing, sizeof timing, " (%.1f s)", seconds);
-    std::string stays;
-    if (result != RefreshResult::updated)
-      stays = "; " + settings_.live + (live ? " stays " + in_quotes(live->stamp) : " holds no release");
-    step(std::string(refresh::result_name(result)) + ": " + reason + stays + timing);
-    return tell ? 1 : 0;
+    if (tell || verbose_) {
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+      char timing[64];
+      std::snprintf(timing, sizeof timing, " (%.1f s)", seconds);
+      std::string stays;
+      if (result != RefreshResult::updated)
+        stays = "; " + settings_.live + (live ? " stays " + in_quotes(live->stamp) : " holds no release");
+      step(std::string(refresh::result_name(result)) + ": " + reason + stays + timing);
+    }
+    if (stale && (stale_due || tell || verbose_))
+      step("stale: " + *stale + " in " + settings_.live + "; the last refresh: " + refresh::result_name(result) +
+           (reason.empty() ? "" : ", " + reason));
+    return tell || stale ? 1 : 0;
   }
 
  private:
@@ -226,6 +254,18 @@ class Refresh {
     step("loaded " + what);
     reason += "; loaded " + what;
     return true;
+  }
+
+  // Written first, atomically, so that a run killed at any later point is recorded as
+  // one that never finished, with what the record before it carried over.
+  void mark_started(std::int64_t stale_reported) {
+    RefreshOutcome mark{platform::unix_time_now(), RefreshResult::interrupted,
+                        "it started and never finished: killed, or the machine stopped", ""};
+    const std::optional<release::ReleaseFacts> live = release::read_release_facts(settings_.live);
+    if (live) mark.release = live->stamp;
+    mark.stale_reported = stale_reported;
+    if (!write_refresh_outcome(settings_.live, mark))
+      step("cannot record the start of the run in " + refresh::outcome_path(settings_.live));
   }
 
   void show_held_steps() {

@@ -53,7 +53,7 @@ bool apply(RefreshSettings& settings, const std::string& key, const std::string&
                           {"RETRY_SECONDS", 0, 3600, &settings.retry_seconds},
                           {"DOWNLOAD_DEADLINE_SECONDS", 1, 86400, &settings.download_deadline_seconds},
                           {"MAX_DOWNLOAD_MIB", 1, 65536, &settings.max_download_mib},
-                          {"MAX_REFRESH_AGE_DAYS", 1, 365, &settings.max_refresh_age_days}};
+                          {"MAX_REFRESH_AGE_DAYS", 1, 36500, &settings.max_refresh_age_days}};
   for (const Limit& limit : limits) {
     if (key != limit.key) continue;
     const std::optional<int> number = common::bounded_number(value, limit.low, limit.high);

@@ -75,7 +75,9 @@ class RefreshDuringDialogues : public ::testing::Test {
     const std::string base = "http://127.0.0.1:" + tree.dir().read("server.port");
     tree.dir().write("refresh.conf", "LIVE=" + tree.dir().at("bbs/SAM") + "\nCACHE=" + tree.dir().at("cache") +
                                          "\nULS_WEEKLY_URL=" + base + "/l_amat.zip\nULS_DAILY_URL=" + base +
-                                         "/l_am_%a.zip\nISED_URL=\nRETRY_SECONDS=0\n");
+                                         "/l_am_%a.zip\nISED_URL=\nRETRY_SECONDS=0\n"
+                                         // Its licence files are of 2025: never stale.
+                                         "MAX_REFRESH_AGE_DAYS=36500\n");
   }
   void TearDown() override {
     licence_server.kill_now();

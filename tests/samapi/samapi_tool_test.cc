@@ -172,7 +172,7 @@ TEST_F(SamapiTool, StatusNamesEachProblemInItsExitCode) {
        "7 " + scratch_.at("gone") + " does not open\n"},
       {"a leftover build", "7 " + fixture_.sam_directory + "\n", current_index, "sam.new-Ab12Cd", 1,
        line + "problem: id 7: " + scratch_.at("sam.new-Ab12Cd") +
-           " is left over from an import that did not finish; remove it\n"},
+           " (0 bytes) is left over from an import or update that did not finish; remove it\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(registry_);
@@ -202,7 +202,7 @@ TEST_F(SamapiTool, StatusPassesOverAReplacedReleaseALookupStillHolds) {
   EXPECT_EQ(status.output, "7 " + fixture_.sam_directory + " TEST 2026-12-20 5 records, zip index current\n");
 }
 
-TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTwoWeeks) {
+TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTheRefreshAllows) {
   if (!test_support::clock_can_be_faked()) GTEST_SKIP() << NO_FIXED_CLOCK;
   test_support::ScratchDir other;
   const test_support::FixtureCallbook old =
@@ -211,9 +211,11 @@ TEST_F(SamapiTool, StatusTellsAReleaseOlderThanTwoWeeks) {
   other.write("sam/TROQZIP.DAT", "ULS 2026-11-01\r\n" + std::string(144 - 16, '\0'));
   ProgramResult status = samapi({"status"});
   EXPECT_EQ(status.exit_code, 1);
-  EXPECT_NE(status.output.find("problem: id 7: the release \"ULS 2026-11-01\" is "), std::string::npos)
+  // The clock stands at 2026-12-21; the threshold is the refresh's default setting.
+  EXPECT_NE(status.output.find("problem: id 7: the release \"ULS 2026-11-01\" holds licences of 2026-11-01, 50 days "
+                               "old (more than MAX_REFRESH_AGE_DAYS, 8)\n"),
+            std::string::npos)
       << status.output;
-  EXPECT_NE(status.output.find(" days old (more than 14)\n"), std::string::npos) << status.output;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(RefreshOutcome, StatusLineCountsTheLicencesAgeIn2039) {
       live, {2193393600, samapi::refresh::RefreshResult::updated, "", "ULS 2039-07-01"}));
   platform::set_fixed_clock_for_tests(2193393600);  // 2039-07-04 12:00:00 UTC
   platform::ConsoleCapture capture;
-  samapi::refresh::print_refresh_outcome(live);
+  samapi::refresh::print_refresh_outcome(live, false);
   platform::set_fixed_clock_for_tests(std::nullopt);
   EXPECT_EQ(capture.output(),
             "    last refresh 2039-07-04 12:00:00 UTC: updated; licences of 2039-07-01, 3 days old\n");

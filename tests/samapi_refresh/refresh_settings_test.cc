@@ -44,7 +44,7 @@ TEST(RefreshSettings, RefusesLinesItCannotUse) {
       {"ID=255\n", "ID must be a multiplex id from 1 to 254"},
       {"MAX_REJECTED_PERCENT=-1\n", "MAX_REJECTED_PERCENT must be a whole number from 0 to 100"},
       {"LIVE=\n", "LIVE needs a value"},
-      {"MAX_REFRESH_AGE_DAYS=0\n", "MAX_REFRESH_AGE_DAYS must be a whole number from 1 to 365"},
+      {"MAX_REFRESH_AGE_DAYS=0\n", "MAX_REFRESH_AGE_DAYS must be a whole number from 1 to 36500"},
       {"LIVE=/a\nID=5\n\n LIVE=/b\n", "line 4: LIVE is set again (first on line 1)"},
   };
   for (const auto& [text, message] : cases) {

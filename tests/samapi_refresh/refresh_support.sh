@@ -51,14 +51,17 @@ start_server() {
 
 # write_settings FILE BASE_URL [KEY=VALUE ...]: settings for LIVE=$work/sam and
 # CACHE=$work/cache with the licence files under BASE_URL; a KEY=VALUE given replaces
-# the line of that key (a key may be set only once).
+# the line of that key (a key may be set only once). The tests' licence files are of
+# 2025, so their releases would be stale at every run: MAX_REFRESH_AGE_DAYS is a
+# century unless max_refresh_age_days says otherwise (the week simulation's fixed clock).
 write_settings() {
   file=$1 base=$2
   shift 2
   {
     echo "# written by the refresh test"
     for line in "LIVE=$work/sam" "CACHE=$work/cache" "ULS_WEEKLY_URL=$base/l_amat.zip" \
-      "ULS_DAILY_URL=$base/l_am_%a.zip" "ISED_URL=$base/amateur_delim.zip" "RETRY_SECONDS=0"; do
+      "ULS_DAILY_URL=$base/l_am_%a.zip" "ISED_URL=$base/amateur_delim.zip" "RETRY_SECONDS=0" \
+      "MAX_REFRESH_AGE_DAYS=${max_refresh_age_days:-36500}"; do
       for given in "$@"; do
         [ "${given%%=*}" != "${line%%=*}" ] || continue 2
       done

@@ -19,6 +19,8 @@ export TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
   --daily mon:30 tue:30 wed:30 thu:30 fri:30 sat:30 sun:0 "$work/gen/w0" > /dev/null
 "$bin/samapi" generate --records 3050 --seed 11 --canada 40 --zip --week 1 \
   --daily mon:30 tue:30 "$work/gen/w1" > /dev/null
+# The days go by on the fixed clock: the stale report judges by the shipped threshold.
+max_refresh_age_days=8
 serve_week "$work/gen/w0" "$work/gen/w0/l_am_sun.zip"
 
 # day | file published that morning (week/name) | stamp after the refresh at 05:00
@@ -77,7 +79,7 @@ status_at 0 "2025-12-24 12:00:00"
 # The machine is off for a week while the weekly stays as it was: Monday's and
 # Tuesday's dailies of the week after no longer follow on from the live release. Its
 # refresh applies nothing and waits for the next weekly; that is no problem yet, but
-# the wait is no success either, and nine days on status says so.
+# the wait is no success either, and nine days on the refresh and status say so.
 "$bin/samapi" generate --records 3100 --seed 11 --canada 40 --zip --week 2 --daily mon:30 tue:30 "$work/gen/w2" \
   > /dev/null
 cp "$work/gen/w2/l_am_mon.zip" "$work/gen/w2/l_am_tue.zip" "$srv/"
@@ -88,10 +90,27 @@ at_time "2025-12-30 05:00:00" "$bin/samapi" refresh --settings "$settings" > "$w
 status_at 0 "2025-12-30 12:00:00"
 expect_in "$work/status.txt" "UTC: waiting, l_am_mon.zip of 2025-12-29 does not follow on from the licences of \
 2025-12-23 (the dailies between are gone): the dailies wait for the next weekly"
+# Nine days after the licences the mirror still serves the same files: the refresh says
+# in one line that the callbook is stale and exits 1, so that cron mails it, though it
+# found nothing new; the day's second run says nothing; status gives the same age.
+stale_line="samapi refresh: stale: the release \"ULS 2025-12-21+2\" holds licences of 2025-12-23, 9 days old \
+(more than MAX_REFRESH_AGE_DAYS, 8) in $work/sam; the last refresh: waiting, l_am_mon.zip of 2025-12-29 does not \
+follow on from the licences of 2025-12-23 (the dailies between are gone): the dailies wait for the next weekly"
+for run in "2026-01-01 05:00:00|$stale_line" "2026-01-01 11:00:00|"; do
+  status=0
+  at_time "${run%%|*}" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
+    status=$?
+  [ "$status" -eq 1 ] || { cat "$work/refresh.err" >&2; fail "${run%%|*}: a stale callbook gave exit $status"; }
+  [ "$(cat "$work/refresh.out" "$work/refresh.err")" = "${run#*|}" ] ||
+    fail "${run%%|*}: the refresh said \"$(cat "$work/refresh.out" "$work/refresh.err")\", expected \"${run#*|}\""
+done
 status_at 1 "2026-01-01 12:00:00"
 expect_in "$work/status.txt" "problem: id 153: the last successful refresh was on 2025-12-23 05:00:"
 expect_in "$work/status.txt" " UTC, more than 8 days ago"
-echo "MAX_REFRESH_AGE_DAYS=10" >> "$settings"
+expect_in "$work/status.txt" "problem: id 153: the release \"ULS 2025-12-21+2\" holds licences of 2025-12-23, 9 days old \
+(more than MAX_REFRESH_AGE_DAYS, 8)"
+expect_in "$work/status.txt" "; licences of 2025-12-23, 9 days old"
+sed -i 's/^MAX_REFRESH_AGE_DAYS=.*/MAX_REFRESH_AGE_DAYS=10/' "$settings"
 status_at 0 "2026-01-01 12:00:00"
 
 # The next weekly mends everything; a cut-short weekly a week later is refused, shown
@@ -101,6 +120,7 @@ cp "$work/gen/w3/l_amat.zip" "$srv/"
 at_time "2026-01-04 05:00:00" "$bin/samapi" refresh --settings "$settings" 2> "$work/refresh.err" ||
   { cat "$work/refresh.err" >&2; fail "2026-01-04: the weekly was not taken"; }
 [ "$(stamp)" = "ULS 2026-01-04" ] || fail "2026-01-04: \"$(stamp)\""
+[ ! -s "$work/refresh.err" ] || fail "2026-01-04: a new weekly, and the refresh said: $(cat "$work/refresh.err")"
 status_at 0 "2026-01-04 12:00:00"
 head -c 5000 "$work/gen/w3/l_amat.zip" > "$srv/l_amat.zip"
 status=0
