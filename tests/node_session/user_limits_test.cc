@@ -132,9 +132,9 @@ TEST(UserLimits, BeyondMaxStateFilesTheLeastRecentlyUsedGoes) {
 }
 
 // The files of sessions before the index are taken into it at the first login, down to
-// MAX_STATE_FILES; from then on brevix-session never reads the directory, also when a
-// lowered limit makes it remove many. (brevix itself reads it to open a state file that
-// is not there yet, as it looks for every DOS name: the user's first login.)
+// MAX_STATE_FILES; from then on no login reads the directory: not a new SSID's, whose
+// state file brevix would otherwise look for in it, nor one whose lowered limit makes
+// the session remove many.
 TEST(UserLimits, ALoginNeverWalksTheStateFileDirectory) {
   SessionInstallation installation;
   installation.settings({"MAX_STATE_FILES=100"});
@@ -157,15 +157,26 @@ TEST(UserLimits, ALoginNeverWalksTheStateFileDirectory) {
   EXPECT_EQ(state_files().size(), 100u);
   EXPECT_TRUE(dir.exists("state/N0NEW") && dir.exists("state/README"));
 
-  installation.settings({"MAX_STATE_FILES=50"});
-  test_support::SyncTrace trace = test_support::trace_syncs(installation.session_run({"--call", "N0NEW"}, "f\n"));
-  if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
-  ASSERT_EQ(trace.result.exit_code, 0) << trace.result.errors;
-  for (const test_support::TracedCall& call : trace.calls) {
-    EXPECT_FALSE(call.name == "getdents64" && !call.paths.empty() && call.paths[0] == dir.at("state")) << call.line;
+  struct Step {
+    const char* callsign;
+    const char* limit;
+    std::size_t kept;
+  };
+  for (const Step& step : {Step{"N0NEW-2", "100", 100}, Step{"N0NEW", "50", 50}}) {
+    installation.settings({std::string("MAX_STATE_FILES=") + step.limit});
+    test_support::SyncTrace trace =
+        test_support::trace_syncs(installation.session_run({"--call", step.callsign}, "f\n"));
+    if (!trace.available) GTEST_SKIP() << "strace cannot trace programs here";
+    ASSERT_EQ(trace.result.exit_code, 0) << trace.result.errors;
+    for (const test_support::TracedCall& call : trace.calls) {
+      EXPECT_FALSE(call.name == "getdents64" && !call.paths.empty() && call.paths[0] == dir.at("state"))
+          << step.callsign << ": " << call.line;
+    }
+    EXPECT_EQ(state_files().size(), step.kept) << step.callsign;
+    std::string own = step.callsign;
+    std::replace(own.begin(), own.end(), '-', '.');
+    EXPECT_EQ(dir.read("state/" + own).size(), state.size()) << step.callsign;
   }
-  EXPECT_EQ(state_files().size(), 50u);
-  EXPECT_TRUE(dir.exists("state/N0NEW"));
 }
 
 }  // namespace

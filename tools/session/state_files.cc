@@ -7,6 +7,9 @@
 // a file that no record names.
 #include "tools/session/state_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "common/dialogue_state_format.h"
 #include "common/le_bytes.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/file_sweep.h"
 #include "platform/record_store.h"
 #include "tools/session/session_log.h"
@@ -58,6 +62,23 @@ bool is_state_file_name(std::string name) {
 }
 
 std::string base_of(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// brevix makes a callsign's state file at its first turn, and to open a name that is
+// not there as written it reads the whole directory for one that differs only in case,
+// as DOS would find it. The session, which knows from its index that the file is new,
+// makes it first with the record brevix would write, so that the turn finds it as
+// named whatever the directory holds.
+void make_new_state_file(const std::string& directory, const std::string& name) {
+  const std::optional<std::string> host = platform::resolve_dos_path(directory);
+  if (!host || host->empty()) return;
+  const std::string path = *host + (host->back() == '/' ? "" : "/") + name;
+  const int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (handle < 0) return;  // there already, or brevix makes it
+  std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
+  common::encode_dialogue_state(common::DialogueState{}, bytes);
+  const bool written = write(handle, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+  if (close(handle) != 0 || !written) unlink(path.c_str());
+}
 
 }  // namespace
 
@@ -130,6 +151,7 @@ void keep_state_files(const std::string& index_path, const std::function<std::st
   }
   if (is_state_file_name(own)) {
     if (!mine) {
+      if (place_known()) make_new_state_file(directory, start + own);
       const auto free =
           std::find_if(entries.begin(), entries.end(), [](const IndexEntry& e) { return e.name.empty(); });
       mine = static_cast<std::size_t>(free - entries.begin());

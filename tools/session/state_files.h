@@ -24,11 +24,12 @@ struct StateFileLimits {
 
 // Notes in the index at index_path that the state file of callsign (as the session
 // gives it to brevix, with its SSID) is used at now, and removes, from the files of
-// the prefix that read_prefix gives (asked only when a file must be found or removed),
-// those of every SSID of displaced_user (a base callsign, "" for none), those unused
-// since limits.stale_before, and the least recently used beyond limits.most_files. A
-// new index first takes the state files already there, by their last change. The
-// caller holds the session lock.
+// the prefix that read_prefix gives (asked only when a file must be found, made or
+// removed), those of every SSID of displaced_user (a base callsign, "" for none),
+// those unused since limits.stale_before, and the least recently used beyond
+// limits.most_files. A callsign new to the index gets its state file made, as brevix
+// would make it. A new index first takes the state files already there, by their last
+// change. The caller holds the session lock.
 void keep_state_files(const std::string& index_path, const std::function<std::string()>& read_prefix,
                       const std::string& callsign, const std::string& displaced_user, std::int64_t now,
                       const StateFileLimits& limits);
