@@ -25,8 +25,11 @@
 // would: the base's records, numbers, positions and groups moved by the layer.
 //   records, names, zips, details, meta   as a callbook's, for the stations new or
 //       changed since the weekly, with their numbers, positions and groups in the whole
-//       release; zips whole; meta adds "base_stamp" and "base_count", the base's
-//       version stamp and record count, which the layer is refused without
+//       release; zips for the zip codes whose text is new or changed; meta adds
+//       "base_stamp" and "base_count", the base's version stamp and record count, which
+//       the layer is refused without
+//   zips_gone(zip TEXT PRIMARY KEY) WITHOUT ROWID   zip codes of the base the release
+//       no longer has
 //   masked(base_number INTEGER PRIMARY KEY)   records of the base the release no longer
 //       has as they are (withdrawn, or changed and so in the layer)
 //   number_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL)
@@ -75,6 +78,7 @@ constexpr const char* CALLBOOK_INDEXES_SQL =
 // The layer's own tables, beside the callbook's.
 constexpr const char* LAYER_TABLES_SQL =
     "CREATE TABLE masked(base_number INTEGER PRIMARY KEY);"
+    "CREATE TABLE zips_gone(zip TEXT PRIMARY KEY) WITHOUT ROWID;"
     "CREATE TABLE number_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);"
     "CREATE TABLE position_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);"
     "CREATE TABLE group_shift(merged_from INTEGER PRIMARY KEY, base_from INTEGER NOT NULL);";

@@ -370,7 +370,9 @@ class SqliteEngine final : public Engine {
   NameSeek seek_full_{"(last, first) >= (?1, ?2)"};
   NameSeek seek_after_last_{"last > ?1"};
   LazyStatement by_zip_{"SELECT info FROM main.zips WHERE zip = ?1"};
-  LazyStatement layer_zip_{"SELECT info FROM layer.zips WHERE zip = ?1"};
+  LazyStatement layer_zip_{
+      "SELECT info FROM layer.zips WHERE zip = ?1 UNION ALL SELECT info FROM main.zips WHERE zip = ?1"
+      " AND NOT EXISTS (SELECT 1 FROM layer.zips_gone WHERE zip = ?1) LIMIT 1"};
 };
 
 // What the engine takes from the meta table, in one query.

@@ -194,14 +194,25 @@ bool ReleaseFiles::close(const std::string& stamp_line, std::string& error) {
 }
 
 bool ReleaseFiles::write_zips(sqlite3* database, std::string& error) const {
-  sqlite3_stmt* raw = nullptr;
-  sqlite3_prepare_v2(database, "INSERT INTO zips(zip, info) VALUES(?1, ?2)", -1, &raw, nullptr);
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> zips(raw, sqlite3_finalize);
-  bool ok = raw != nullptr;
+  return write_zips_over({}, database, error);
+}
+
+bool ReleaseFiles::write_zips_over(const std::map<std::string, std::string>& base, sqlite3* database,
+                                   std::string& error) const {
+  Statement zips = prepare(database, "INSERT INTO zips(zip, info) VALUES(?1, ?2)");
+  Statement gone = base.empty() ? nullptr : prepare(database, "INSERT INTO zips_gone(zip) VALUES(?1)");
+  bool ok = zips && (base.empty() || gone);
   for (auto it = zip_information_.begin(); ok && it != zip_information_.end(); ++it) {
-    sqlite3_bind_text(raw, 1, it->first.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(raw, 2, it->second.c_str(), -1, SQLITE_STATIC);
-    ok = step_done(raw);
+    const auto in_base = base.find(it->first);
+    if (in_base != base.end() && in_base->second == it->second) continue;
+    sqlite3_bind_text(zips.get(), 1, it->first.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(zips.get(), 2, it->second.c_str(), -1, SQLITE_STATIC);
+    ok = step_done(zips.get());
+  }
+  for (auto it = base.begin(); ok && it != base.end(); ++it) {
+    if (zip_information_.count(it->first) != 0) continue;
+    sqlite3_bind_text(gone.get(), 1, it->first.c_str(), -1, SQLITE_STATIC);
+    ok = step_done(gone.get());
   }
   if (!ok) error = std::string("callbook database: ") + sqlite3_errmsg(database);
   return ok;

@@ -62,8 +62,11 @@ class ReleaseFiles {
   bool add(const std::uint8_t* record, std::uint16_t grant, std::uint16_t expiry, std::uint16_t birth);
   // Ends the date files with the stamp in their headers and settles the zip texts.
   bool close(const std::string& stamp_line, std::string& error);
-  // Fills zips(zip, info) of database.
+  // Fills zips(zip, info) of database: every zip code's text, or those of a layer
+  // whose text differs from the base's (zip codes the base has and the release has not
+  // go to zips_gone).
   bool write_zips(sqlite3* database, std::string& error) const;
+  bool write_zips_over(const std::map<std::string, std::string>& base, sqlite3* database, std::string& error) const;
   // samdb1.dat and manifest.txt for a release of count records.
   bool write_stamp_and_manifest(const std::string& stamp_line, const ReleaseInfo& release, std::int64_t count,
                                 std::string& error) const;

@@ -40,16 +40,16 @@ Reply ask(samapi::Engine& engine, const common::SamapiRequest& request) {
 std::string field(const char* text) { return std::string(text); }
 
 // Asks both releases every request there is to ask of them and of the release before
-// (callsigns that are gone): every record, every name-index position, every callsign,
+// (callsigns and zip codes that are gone): every record, every name-index position, every callsign,
 // each last name alone, with its first name and cut short, every zip code.
-void expect_same_answers(const std::string& layered, const std::string& whole, std::set<std::string>& callsigns) {
+void expect_same_answers(const std::string& layered, const std::string& whole, std::set<std::string>& callsigns,
+                         std::set<std::string>& zips) {
   std::unique_ptr<samapi::Engine> a = samapi::Engine::open(layered), b = samapi::Engine::open(whole);
   ASSERT_TRUE(a && b);
   const Reply count = ask(*b, common::make_record_count_request());
   ASSERT_EQ(ask(*a, common::make_record_count_request()), count);
   const std::int32_t records = common::load_i32(count.data() + common::REPLY_DATA_OFFSET);
   std::set<std::pair<std::string, std::string>> names;
-  std::set<std::string> zips = {"00000", "99999", "1234"};
   for (std::int32_t n = -1; n <= records; ++n) {
     const Reply reply = ask(*b, common::make_get_record_request(common::SELECTOR_BREVIX_RECORD, n));
     ASSERT_EQ(ask(*a, common::make_get_record_request(common::SELECTOR_BREVIX_RECORD, n)), reply) << "record " << n;
@@ -131,7 +131,7 @@ TEST(DailyLayer, AWeekOfDailiesAnswersAsTheCallbookWrittenWhole) {
       {"import", "--uls", scratch.at("gen/l_amat.zip"), "--canada", scratch.at("gen/amateur_delim.zip"), layered});
   std::filesystem::copy(layered, whole);
   const ino_t weekly = inode_of(layered + "/callbook.sqlite");
-  std::set<std::string> callsigns;
+  std::set<std::string> callsigns, zips = {"00000", "99999", "1234"};
   for (const char* day : DAYS) {
     SCOPED_TRACE(day);
     const std::string daily = scratch.at("gen/l_am_" + std::string(day) + ".zip");
@@ -142,7 +142,7 @@ TEST(DailyLayer, AWeekOfDailiesAnswersAsTheCallbookWrittenWhole) {
     EXPECT_EQ(inode_of(layered + "/callbook.sqlite"), weekly);
     for (const char* file : {"samdb1.dat", "samdbx.dat", "samdbi.dat", "samdbb.dat"})
       EXPECT_EQ(scratch.read("layered/" + std::string(file)), scratch.read("whole/" + std::string(file))) << file;
-    expect_same_answers(layered, whole, callsigns);
+    expect_same_answers(layered, whole, callsigns, zips);
     expect_same_searches(layered, whole);
   }
 }
