@@ -156,8 +156,12 @@ void ReleaseHolder::take_up_changes() {
   const std::optional<platform::DirectoryIdentity> named = platform::directory_identity(*directory);
   if (current && (!named || (current->directory == *directory && *named == current->identity))) return;
   std::shared_ptr<Release> opened = open_release(*directory);
-  if (opened) release_.store(std::move(opened));
-  else status_ = "the callbook in " + *directory + " cannot be opened";
+  if (opened) {
+    release_.store(std::move(opened));
+    status_.clear();
+  } else {
+    status_ = "the callbook in " + *directory + " cannot be opened";
+  }
 }
 
 bool ReleaseHolder::with_release(
@@ -176,8 +180,9 @@ bool ReleaseHolder::with_release(
 std::string ReleaseHolder::describe() {
   std::lock_guard<std::mutex> lock(change_mutex_);
   const std::shared_ptr<Release> release = release_.load();
-  if (release) return "release \"" + release->stamp + "\" of " + release->directory;
-  return status_;
+  if (!release) return status_;
+  // A release that cannot replace the one in place is said beside it.
+  return "release \"" + release->stamp + "\" of " + release->directory + (status_.empty() ? "" : "; " + status_);
 }
 
 void ReleaseHolder::follow_changes() {

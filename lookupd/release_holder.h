@@ -51,7 +51,8 @@ class ReleaseHolder {
   // its databases, once open, stay readable after it is removed.
   void take_up_changes();
 
-  // What opening found, for the log: the directory, or why there is none.
+  // What opening found, for the log: the release and its directory, or why there is
+  // none, and why a new registration or release was not taken up.
   std::string describe();
 
  private:
@@ -62,7 +63,7 @@ class ReleaseHolder {
   const int connections_;
   std::atomic<std::shared_ptr<Release>> release_;
   std::mutex change_mutex_;  // one change at a time, and the status beside it
-  std::string status_;       // why there is no release, while there is none
+  std::string status_;       // why there is no release, or why it was not replaced
   int stop_[2] = {-1, -1};
   std::thread watcher_;
 };

@@ -82,4 +82,15 @@ build_release "$work/other" "LK 11" "11 MAIN ST"
 "$bin/samapi" load "$work/other" > /dev/null || fail "samapi load of another directory"
 wait_for_release "LK 11"
 grep -q 'answering from release "LK 11"' "$work/daemon.$http_port.log" || fail "the new registration is not logged"
+# A registration of a directory that holds no callbook leaves the release in place
+# answering, and the log says why it was not taken up.
+mkdir "$work/empty"
+echo "153 $work/empty" > "$work/registry.new" && mv "$work/registry.new" "$SAMAPI_REGISTRY"
+tries=0
+until grep -q "LK 11\" of $work/other; the callbook in $work/empty cannot be opened" "$work/daemon.$http_port.log"; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || fail "a registration that cannot be opened is not logged: $(tail -2 "$work/daemon.$http_port.log")"
+  sleep 0.05
+done
+wait_for_release "LK 11"
 echo "lookupd swaps passed"
