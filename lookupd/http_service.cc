@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -183,7 +185,12 @@ void HttpService::accept_connections() {
         sockaddr_storage peer{};
         socklen_t size = sizeof peer;
         const int fd = accept4(watched[i].fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0) {
+          // Out of descriptors: the listener stays readable, so wait rather than spin.
+          if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          break;
+        }
         if (!gate_->admit(fd, address_text(reinterpret_cast<const sockaddr*>(&peer)), ConnectionGate::Clock::now())) {
           close(fd);
           continue;

@@ -69,6 +69,13 @@ std::string listen_address_text(const ListenAddress& address) {
   return address.host + port;
 }
 
+bool is_loopback(const ListenAddress& address) {
+  in_addr v4{};
+  if (inet_pton(AF_INET, address.host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, address.host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 }  // namespace
 
 std::vector<int> take_handed_sockets() {
@@ -140,6 +147,11 @@ bool open_listen_sockets(const LookupSettings& settings, ListenSockets& sockets,
     std::vector<int> bound;
     bind_all(more, bound, warnings, error);
     if (bound.empty() && !more.empty()) warnings.push_back(error);
+    for (const ListenAddress& address : more)
+      if (!is_loopback(address))
+        warnings.push_back(listen_address_text(address) +
+                           " is bound by the daemon itself: under systemd its clients pass only where a drop-in "
+                           "allows them (IPAddressAllow, /usr/share/doc/brevix/loggers.md)");
     sockets.http.insert(sockets.http.end(), bound.begin(), bound.end());
   }
   return bind_all(settings.line_listen, sockets.line, warnings, error);
