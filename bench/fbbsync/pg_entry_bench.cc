@@ -1,7 +1,8 @@
 // Wall time of one brevix callsign turn started the way the Linux BBS starts it, through
 // the PG entry (its sync finding every copy current, then the turn in the same process),
 // against the same turn of brevix started directly, on one installation, as a ratio.
-// The runs are interleaved so that both share the machine's state.
+// The runs are interleaved so that both share the machine's state; both programs are
+// copies written and dropped from the page cache before the runs (read_back.h).
 //
 // Usage: bench_pg_entry [STATIONS [REPETITIONS [WORK_DIRECTORY]]]
 //        (defaults 200,000, 200, a folder under the temporary directory; no "." in it,
@@ -16,6 +17,7 @@
 
 #include "bench/support/bench_callbook.h"
 #include "bench/support/ratio_table.h"
+#include "bench/support/read_back.h"
 #include "bench/support/synthetic_stations.h"
 #include "bench/support/timed_run.h"
 
@@ -110,15 +112,14 @@ bool build_installation(const fs::path& root, std::uint64_t stations, Installati
   fs::create_directories(pg);
   fs::create_directories(root / "brx" / "state");
   fs::create_directories(root / "brx" / "bbs");
-  fs::create_symlink(bin + "/brevix", pg / "brevix");
+  if (bench_support::read_back_copy(bin + "/brevix", pg.string()).empty()) return false;
   write_file(pg / "BREVIX.CFG", (root / "brx" / "bbs" / "INIT.SRV").string() + "\n" +
                                     (root / "brx" / "state").string() + "/\n" + sam.string() + "\n10\n" + source +
                                     "/messages/ENGLISH.TXT\n" + source + "/messages/FRENCH.TXT\n");
 
   const fs::path bbs_pg = bbs / "pg";
   fs::create_directories(bbs_pg);
-  fs::copy_file(bin + "/brevix-pg", bbs_pg / "brevix");
-  fs::permissions(bbs_pg / "brevix", fs::perms::owner_all, fs::perm_options::add);
+  if (bench_support::read_back_copy(bin + "/brevix-pg", bbs_pg.string(), "brevix").empty()) return false;
   write_file(bbs_pg / "brevix.conf", "FBBCONF=" + (bbs / "conf" / "fbb.conf").string() +
                                          "\nSYSDIR=" + (root / "brx" / "bbs").string() +
                                          "/\nBREVIX=" + (pg / "brevix").string() + "\nTAVOLD=" + bin + "/tavold\n");
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
     alone.seconds.push_back(turn(at.direct, at).seconds);
     if (rep % 2 == 1) through_entry.seconds.push_back(turn(at.entry, at).seconds);
   }
+  std::printf("load average: %s\n", bench_support::machine_load().c_str());
   bench_support::print_ratio_table(alone, {through_entry}, RATIO_LIMIT);
+  std::printf("load average after: %s; programs read back from the disk before the first round\n",
+              bench_support::machine_load().c_str());
   return 0;
 }

@@ -1,7 +1,9 @@
 // Every block carries its usable size in the 8 bytes before it (SQLite asks a block's
 // size back, and 8 keeps its blocks 8-byte aligned as it requires). A block inside the
-// region is a power of two from 16 bytes to 64 KiB and goes back to its size's free
-// list; anything else was the C library's and goes back to it.
+// region is a multiple of 16 bytes up to 1 KiB, where nearly all of SQLite's requests
+// fall, or a power of two up to 64 KiB, and goes back to its size's free list; anything
+// else was the C library's and goes back to it. The fine sizes keep the pages a turn
+// touches few: each new page of memory costs a page fault.
 #include "samapi/engine/short_run_allocator.h"
 
 #include <cstdint>
@@ -13,20 +15,31 @@ namespace samapi {
 namespace {
 
 constexpr std::size_t HEADER = 8;
-constexpr int SMALLEST_CLASS = 4;  // 16 bytes
-constexpr int LARGEST_CLASS = 16;  // 64 KiB
+constexpr std::size_t FINE_STEP = 16;
+constexpr std::size_t FINE_LIMIT = 1024;              // sizes to here go in steps of 16
+constexpr int FINE_CLASSES = FINE_LIMIT / FINE_STEP;  // classes 1 to 64
+constexpr int LARGEST_POWER = 16;                     // 64 KiB, the largest block
+constexpr std::size_t LARGEST_BLOCK = std::size_t{1} << LARGEST_POWER;
+constexpr int CLASSES = FINE_CLASSES + LARGEST_POWER - 10 + 1;  // and one per power above 1 KiB
 // A callsign turn asks SQLite for about 300 KiB in all; the region leaves room for a
 // turn that walks a few hundred name entries.
 constexpr std::size_t REGION_SIZE = 1024 * 1024;
 
 alignas(16) unsigned char region[REGION_SIZE];
 std::size_t region_used = 0;
-void* free_blocks[LARGEST_CLASS + 1] = {};
+void* free_blocks[CLASSES] = {};
 
+// The class of a request of bytes (at most LARGEST_BLOCK) and the size of its blocks.
 int size_class(std::size_t bytes) {
-  int size_class = SMALLEST_CLASS;
-  while ((std::size_t{1} << size_class) < bytes) ++size_class;
-  return size_class;
+  if (bytes <= FINE_LIMIT) return static_cast<int>((bytes + FINE_STEP - 1) / FINE_STEP);
+  int power = 11;
+  while ((std::size_t{1} << power) < bytes) ++power;
+  return FINE_CLASSES + power - 10;
+}
+
+std::size_t block_size_of(int size_class) {
+  if (size_class <= FINE_CLASSES) return static_cast<std::size_t>(size_class) * FINE_STEP;
+  return std::size_t{1} << (size_class - FINE_CLASSES + 10);
 }
 
 bool in_region(const void* block) {
@@ -53,13 +66,13 @@ void* from_library(std::size_t bytes) {
 void* allocate(int requested) {
   if (requested <= 0) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(requested);
-  if (bytes > (std::size_t{1} << LARGEST_CLASS)) return from_library(bytes);
+  if (bytes > LARGEST_BLOCK) return from_library(bytes);
   const int chosen = size_class(bytes);
   if (void* reused = free_blocks[chosen]) {
     std::memcpy(&free_blocks[chosen], reused, sizeof(void*));
     return reused;
   }
-  const std::size_t block_size = std::size_t{1} << chosen;
+  const std::size_t block_size = block_size_of(chosen);
   if (region_used + HEADER + block_size > REGION_SIZE) return from_library(block_size);
   void* block = with_header(region + region_used, block_size);
   region_used += HEADER + block_size;
@@ -92,8 +105,8 @@ void* reallocate(void* block, int requested) {
 int round_up(int requested) {
   if (requested <= 0) return requested;
   const std::size_t bytes = static_cast<std::size_t>(requested);
-  if (bytes > (std::size_t{1} << LARGEST_CLASS)) return requested;
-  return 1 << size_class(bytes);
+  if (bytes > LARGEST_BLOCK) return requested;
+  return static_cast<int>(block_size_of(size_class(bytes)));
 }
 
 int start(void*) { return SQLITE_OK; }
