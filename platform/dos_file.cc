@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 #include "platform/replace_file.h"
 
 namespace platform {
@@ -30,10 +32,63 @@ const char* stdio_mode(FileMode mode) {
   return "r";
 }
 
+int open_flags(FileMode mode) {
+  switch (mode) {
+    case FileMode::read_text:
+    case FileMode::read_binary: return O_RDONLY;
+    case FileMode::write_text:
+    case FileMode::write_binary: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileMode::append_binary: return O_WRONLY | O_CREAT | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+bool writes(FileMode mode) { return open_flags(mode) != O_RDONLY; }
+
+int descriptor_of(void* cookie) { return static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)); }
+
+// A stream that writes writes through the table of calls, so that a test's failing
+// write or close reaches the stream as the disk's own would.
+ssize_t write_through_table(void* cookie, const char* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = os_calls().write(descriptor_of(cookie), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;  // the stream takes 0 for a failed write, with errno set
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t read_from(void* cookie, char* bytes, std::size_t size) { return ::read(descriptor_of(cookie), bytes, size); }
+
+int seek_in(void* cookie, off64_t* offset, int whence) {
+  const off64_t at = lseek64(descriptor_of(cookie), *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int close_through_table(void* cookie) { return os_calls().close(descriptor_of(cookie)); }
+
+// The stream over descriptor, which it closes; nullptr (descriptor closed) when none
+// can be made.
+std::FILE* stream_over(int descriptor, FileMode mode) {
+  std::FILE* stream = nullptr;
+  if (writes(mode)) {
+    const cookie_io_functions_t calls = {read_from, write_through_table, seek_in, close_through_table};
+    stream = fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)), stdio_mode(mode), calls);
+  } else {
+    stream = fdopen(descriptor, stdio_mode(mode));
+  }
+  if (stream == nullptr) os_calls().close(descriptor);
+  return stream;
+}
+
 }  // namespace
 
-DosFile::DosFile(std::FILE* stream, std::string host_path, bool text)
-    : stream_(stream), host_path_(std::move(host_path)), text_(text) {}
+DosFile::DosFile(std::FILE* stream, int descriptor, std::string host_path, bool text)
+    : stream_(stream), descriptor_(descriptor), host_path_(std::move(host_path)), text_(text) {}
 
 DosFile::~DosFile() {
   if (stream_ != nullptr) std::fclose(stream_);
@@ -42,23 +97,25 @@ DosFile::~DosFile() {
 std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return nullptr;
-  std::FILE* stream = std::fopen(host_path->c_str(), stdio_mode(mode));
-  if (stream == nullptr) return nullptr;
-  // The C library opens a directory for reading; DOS would not, and no read of it works.
+  const int descriptor = os_calls().open(host_path->c_str(), open_flags(mode), 0666);
+  if (descriptor < 0) return nullptr;
+  // A directory opens for reading; DOS would not, and no read of it works.
   struct stat status;
-  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(stream);
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    os_calls().close(descriptor);
     return nullptr;
   }
+  std::FILE* stream = stream_over(descriptor, mode);
+  if (stream == nullptr) return nullptr;
   const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
-  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(*host_path), text));
+  return std::unique_ptr<DosFile>(new DosFile(stream, descriptor, std::move(*host_path), text));
 }
 
 std::unique_ptr<DosFile> DosFile::adopt(int descriptor, std::string host_path, FileMode mode) {
-  std::FILE* stream = fdopen(descriptor, stdio_mode(mode));
+  std::FILE* stream = stream_over(descriptor, mode);
   if (stream == nullptr) return nullptr;
   const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
-  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(host_path), text));
+  return std::unique_ptr<DosFile>(new DosFile(stream, descriptor, std::move(host_path), text));
 }
 
 // The next byte of a text-mode file as DOS reads it, or EOF: CR LF comes as LF, a CR
@@ -165,7 +222,7 @@ std::int64_t DosFile::length() {
   // Bytes still in the stream's buffer belong to the file's length.
   if (__fpending(stream_) > 0 && std::fflush(stream_) != 0) return -1;
   struct stat status;
-  if (fstat(fileno(stream_), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -173,7 +230,7 @@ bool DosFile::sync() {
   if (stream_ == nullptr) return false;
   bool ok = std::ferror(stream_) == 0;
   if (std::fflush(stream_) != 0) ok = false;
-  if (fsync(fileno(stream_)) != 0) ok = false;
+  if (os_calls().fsync(descriptor_) != 0) ok = false;
   return ok;
 }
 
@@ -188,14 +245,43 @@ bool DosFile::close() {
 
 bool remove_file(std::string_view path) {
   std::optional<std::string> host_path = resolve_dos_path(path);
-  return host_path && !host_path->empty() && unlink(host_path->c_str()) == 0;
+  return host_path && !host_path->empty() && os_calls().unlink(host_path->c_str()) == 0;
+}
+
+bool copy_new_file(const std::string& from, const std::string& to) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) return false;
+  struct stat status;
+  const int target = fstat(source, &status) == 0 && S_ISREG(status.st_mode)
+                         ? os_calls().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 0777)
+                         : -1;
+  bool ok = target >= 0;
+  char chunk[65536];
+  while (ok) {
+    const ssize_t n = ::read(source, chunk, sizeof chunk);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t put = os_calls().write(target, chunk + done, static_cast<std::size_t>(n - done));
+      ok = put > 0;
+      if (ok) done += put;
+    }
+  }
+  const int failure = errno;
+  ::close(source);
+  if (target >= 0 && os_calls().close(target) != 0) ok = false;
+  if (!ok && target >= 0) os_calls().unlink(to.c_str());
+  if (!ok) errno = failure;
+  return ok;
 }
 
 bool rename_file(std::string_view from, std::string_view to) {
   std::optional<std::string> host_from = resolve_dos_path(from);
   std::optional<std::string> host_to = resolve_dos_path(to);
   if (!host_from || !host_to || host_from->empty() || host_to->empty()) return false;
-  return std::rename(host_from->c_str(), host_to->c_str()) == 0;
+  return os_calls().rename(host_from->c_str(), host_to->c_str()) == 0;
 }
 
 bool file_exists(std::string_view path) {
@@ -239,11 +325,11 @@ namespace {
 // rather than followed.
 int open_record_for_update(const std::string& host_path) {
   for (;;) {
-    int handle = ::open(host_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int handle = os_calls().open(host_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (handle >= 0 || errno != ENOENT) return handle;
     mode_t mask = umask(0);
     umask(mask);
-    handle = ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666 & ~mask);
+    handle = os_calls().open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666 & ~mask);
     if (handle >= 0 || errno != EEXIST) return handle;
   }
 }
@@ -261,7 +347,7 @@ RegularFileRead read_regular_file(std::string_view path, std::string& contents) 
   contents.clear();
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return RegularFileRead::failed;
-  int handle = ::open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int handle = os_calls().open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (handle < 0) {
     if (errno == ENOENT) return RegularFileRead::absent;
     return errno == ELOOP ? RegularFileRead::link : RegularFileRead::failed;
@@ -275,7 +361,7 @@ RegularFileRead read_regular_file(std::string_view path, std::string& contents) 
     else if (count == 0) break;
     else if (errno != EINTR) result = RegularFileRead::failed;
   }
-  ::close(handle);
+  os_calls().close(handle);
   if (result != RegularFileRead::read) contents.clear();
   return result;
 }
@@ -286,17 +372,17 @@ bool write_record_file(std::string_view path, const void* bytes, std::size_t siz
   int handle = open_record_for_update(*host_path);
   if (handle < 0) return false;
   off_t old_size = 0;
-  bool ok = is_regular(handle, &old_size) && pwrite(handle, bytes, size, 0) == static_cast<ssize_t>(size);
+  bool ok = is_regular(handle, &old_size) && os_calls().pwrite(handle, bytes, size, 0) == static_cast<ssize_t>(size);
   // A longer file of old keeps its record first; what follows it is cut, never the record.
-  if (ok && old_size > static_cast<off_t>(size)) ok = ftruncate(handle, static_cast<off_t>(size)) == 0;
-  if (::close(handle) != 0) ok = false;
+  if (ok && old_size > static_cast<off_t>(size)) ok = os_calls().ftruncate(handle, static_cast<off_t>(size)) == 0;
+  if (os_calls().close(handle) != 0) ok = false;
   return ok;
 }
 
 long read_record_file(std::string_view path, void* bytes, std::size_t size) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return -1;
-  int handle = ::open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int handle = os_calls().open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (handle < 0) return -1;
   off_t file_size = 0;
   long got = -1;
@@ -307,7 +393,7 @@ long read_record_file(std::string_view path, void* bytes, std::size_t size) {
     } while (count < 0 && errno == EINTR);
     got = static_cast<long>(count);
   }
-  ::close(handle);
+  os_calls().close(handle);
   return got;
 }
 

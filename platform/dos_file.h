@@ -1,5 +1,7 @@
-// Files opened through the DOS file layer: every file of the suite goes through here,
-// in text mode (CR LF read as LF, Ctrl-Z ends the file) or binary mode (bytes unchanged).
+// Files opened through the DOS file layer, in text mode (CR LF read as LF, Ctrl-Z ends
+// the file) or binary mode (bytes unchanged). The suite opens its files here or in the
+// other files of platform/, and every call of theirs that writes, syncs, renames,
+// creates, removes or closes goes through the one table of os_calls.h.
 #pragma once
 
 #include <cstddef>
@@ -72,10 +74,11 @@ class DosFile {
   const std::string& host_path() const { return host_path_; }
 
  private:
-  DosFile(std::FILE* stream, std::string host_path, bool text);
+  DosFile(std::FILE* stream, int descriptor, std::string host_path, bool text);
   int next_text_byte();
 
   std::FILE* stream_;
+  int descriptor_;
   std::string host_path_;
   bool text_;
   bool text_ended_ = false;  // Ctrl-Z seen in text mode
@@ -89,6 +92,9 @@ bool rename_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
 // A file or a directory.
 bool path_exists(std::string_view path);
+// Copies a regular file to a new file (an existing one is not replaced), written and
+// closed through the table of calls; false with errno set.
+bool copy_new_file(const std::string& from, const std::string& to);
 // The size of a regular file, or -1 when the path names none.
 std::int64_t regular_file_size(std::string_view path);
 

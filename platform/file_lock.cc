@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/os_calls.h"
+
 namespace platform {
 
 namespace {
@@ -32,18 +34,18 @@ FileLock::FileLock(int handle, LockKind kind, LockWait wait) {
   }
   failure_ = take(handle, lock_operation(kind, wait));
   if (failure_ == 0) handle_ = handle;
-  else close(handle);
+  else os_calls().close(handle);
 }
 
 FileLock::~FileLock() {
-  if (handle_ >= 0) close(handle_);
+  if (handle_ >= 0) os_calls().close(handle_);
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_), failure_(other.failure_) { other.handle_ = -1; }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
-    if (handle_ >= 0) close(handle_);
+    if (handle_ >= 0) os_calls().close(handle_);
     handle_ = other.handle_;
     failure_ = other.failure_;
     other.handle_ = -1;
@@ -52,15 +54,16 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 FileLock FileLock::on_directory(const std::string& path, LockKind kind, LockWait wait) {
-  return FileLock(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), kind, wait);
+  return FileLock(os_calls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0), kind, wait);
 }
 
 FileLock FileLock::on_lock_file(const std::string& path, LockKind kind, LockWait wait) {
-  return FileLock(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644), kind, wait);
+  return FileLock(os_calls().open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644), kind, wait);
 }
 
 bool FileLock::held_exclusively_elsewhere(const std::string& path) {
-  const FileLock probe(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), LockKind::shared, LockWait::not_at_all);
+  const FileLock probe(os_calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0), LockKind::shared,
+                       LockWait::not_at_all);
   return probe.failure() == EWOULDBLOCK;
 }
 
@@ -68,7 +71,7 @@ bool FileLock::change_to(LockKind kind) {
   if (handle_ < 0) return false;
   failure_ = take(handle_, lock_operation(kind, LockWait::until_free));
   if (failure_ == 0) return true;
-  close(handle_);
+  os_calls().close(handle_);
   handle_ = -1;
   return false;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ namespace {
 int open_real_directory(std::string_view directory) {
   std::optional<std::string> host_path = resolve_dos_path(directory);
   if (!host_path || host_path->empty()) return -1;
-  return ::open(host_path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  return os_calls().open(host_path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
 }
 
 // Removes the entry name of the directory when it is a regular file that chosen picks.
@@ -28,7 +29,7 @@ bool remove_if_chosen(int descriptor, const char* name, const std::function<bool
   if (fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) return false;
   if (!chosen(SweptFile{name, static_cast<std::int64_t>(status.st_mtime), static_cast<std::int64_t>(status.st_size)}))
     return false;
-  return unlinkat(descriptor, name, 0) == 0;
+  return os_calls().unlinkat(descriptor, name, 0) == 0;
 }
 
 }  // namespace
@@ -38,14 +39,14 @@ int remove_chosen_files(std::string_view directory, const std::function<bool(con
   if (descriptor < 0) return -1;
   DIR* listing = fdopendir(descriptor);
   if (listing == nullptr) {
-    ::close(descriptor);
+    os_calls().close(descriptor);
     return -1;
   }
   int removed = 0;
   while (const dirent* entry = readdir(listing)) {
     if (remove_if_chosen(descriptor, entry->d_name, chosen)) ++removed;
   }
-  if (removed > 0) fsync(descriptor);
+  if (removed > 0) os_calls().fsync(descriptor);
   closedir(listing);
   return removed;
 }
@@ -58,8 +59,8 @@ int remove_named_files(std::string_view directory, const std::vector<std::string
   for (const std::string& name : names) {
     if (name.find('/') == std::string::npos && remove_if_chosen(descriptor, name.c_str(), chosen)) ++removed;
   }
-  if (removed > 0) fsync(descriptor);
-  ::close(descriptor);
+  if (removed > 0) os_calls().fsync(descriptor);
+  os_calls().close(descriptor);
   return removed;
 }
 

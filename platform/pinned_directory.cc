@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 
 namespace platform {
 
@@ -56,7 +57,7 @@ bool pin_directory(std::string_view path) {
   std::optional<std::string> resolved = resolve_dos_path(path);
   if (!resolved) return false;
   for (int attempt = 0; attempt < PIN_ATTEMPTS; ++attempt) {
-    int handle = open(resolved->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int handle = os_calls().open(resolved->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (handle < 0) return false;
     if (flock(handle, LOCK_SH) == 0 && still_linked(handle)) {
       char* real = realpath(resolved->c_str(), nullptr);
@@ -69,7 +70,7 @@ bool pin_directory(std::string_view path) {
       std::free(real);
       return true;
     }
-    close(handle);
+    os_calls().close(handle);
   }
   return false;
 }
@@ -103,7 +104,7 @@ std::optional<DirectoryIdentity> directory_identity(std::string_view path) {
 }
 
 bool remove_released_directory(const std::string& host_path, int wait_seconds) {
-  int handle = open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int handle = os_calls().open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (handle >= 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
     while (flock(handle, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline) {
@@ -112,14 +113,14 @@ bool remove_released_directory(const std::string& host_path, int wait_seconds) {
   }
   std::error_code error;
   std::filesystem::remove_all(host_path, error);
-  if (handle >= 0) close(handle);
+  if (handle >= 0) os_calls().close(handle);
   return !error;
 }
 
 void release_pinned_directory() {
   Pin& p = pin();
   if (p.handle >= 0) {
-    close(p.handle);
+    os_calls().close(p.handle);
     forget_found_directories();
   }
   p = Pin();

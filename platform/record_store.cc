@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 #include "platform/replace_file.h"
 
 namespace platform {
@@ -20,9 +21,9 @@ std::unique_ptr<RecordStore> RecordStore::open(std::string_view path) {
   bool created = false;
   int descriptor;
   for (;;) {
-    descriptor = ::open(host_path->c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    descriptor = os_calls().open(host_path->c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (descriptor >= 0 || errno != ENOENT) break;
-    descriptor = ::open(host_path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    descriptor = os_calls().open(host_path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (descriptor >= 0) {
       created = true;
       break;
@@ -32,7 +33,7 @@ std::unique_ptr<RecordStore> RecordStore::open(std::string_view path) {
   if (descriptor < 0) return nullptr;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor);
+    os_calls().close(descriptor);
     return nullptr;
   }
   return std::unique_ptr<RecordStore>(new RecordStore(descriptor, std::move(*host_path), status.st_size, created));
@@ -43,7 +44,7 @@ RecordStore::RecordStore(int descriptor, std::string host_path, std::int64_t len
 
 RecordStore::~RecordStore() {
   if (mapping_ != nullptr) munmap(mapping_, static_cast<std::size_t>(length_));
-  ::close(descriptor_);
+  os_calls().close(descriptor_);
 }
 
 const std::uint8_t* RecordStore::mapped() {
@@ -58,8 +59,8 @@ const std::uint8_t* RecordStore::mapped() {
 bool RecordStore::write_at(std::int64_t offset, const void* bytes, std::size_t size) {
   std::size_t put = 0;
   while (put < size) {
-    ssize_t n =
-        pwrite(descriptor_, static_cast<const char*>(bytes) + put, size - put, static_cast<off_t>(offset) + put);
+    ssize_t n = os_calls().pwrite(descriptor_, static_cast<const char*>(bytes) + put, size - put,
+                                  static_cast<off_t>(offset) + put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     put += static_cast<std::size_t>(n);
@@ -69,7 +70,7 @@ bool RecordStore::write_at(std::int64_t offset, const void* bytes, std::size_t s
 
 bool RecordStore::sync() {
   // fdatasync carries the length along with the data, which is all a reader needs.
-  if (fdatasync(descriptor_) != 0) return false;
+  if (os_calls().fdatasync(descriptor_) != 0) return false;
   if (!created_) return true;
   if (!sync_directory(directory_of(host_path_))) return false;
   created_ = false;

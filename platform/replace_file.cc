@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 
 namespace platform {
 
@@ -47,13 +48,13 @@ int create_locked_temporary(const std::string& target, std::string& temporary) {
     std::string pattern = target + REPLACEMENT_SUFFIX + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int handle = mkostemp(name.data(), O_NOFOLLOW | O_CLOEXEC);
+    int handle = os_calls().mkostemp(name.data(), O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0) return -1;
     if (flock(handle, LOCK_EX) == 0 && same_file(handle, name.data())) {
       temporary = name.data();
       return handle;
     }
-    close(handle);
+    os_calls().close(handle);
   }
   return -1;
 }
@@ -73,7 +74,7 @@ FileReplacement::FileReplacement(std::unique_ptr<DosFile> file, std::string targ
 FileReplacement::~FileReplacement() {
   if (committed_) return;
   file_.reset();
-  unlink(temporary_.c_str());
+  os_calls().unlink(temporary_.c_str());
 }
 
 std::unique_ptr<FileReplacement> FileReplacement::begin(std::string_view target_path) {
@@ -84,10 +85,11 @@ std::unique_ptr<FileReplacement> FileReplacement::begin(std::string_view target_
   int handle = create_locked_temporary(*target, temporary);
   if (handle < 0) return nullptr;
   std::unique_ptr<DosFile> file;
-  if (fchmod(handle, permissions_for(*target)) == 0) file = DosFile::adopt(handle, temporary, FileMode::write_binary);
+  if (os_calls().fchmod(handle, permissions_for(*target)) == 0)
+    file = DosFile::adopt(handle, temporary, FileMode::write_binary);
   if (!file) {
-    close(handle);
-    unlink(temporary.c_str());
+    os_calls().close(handle);
+    os_calls().unlink(temporary.c_str());
     return nullptr;
   }
   return std::unique_ptr<FileReplacement>(new FileReplacement(std::move(file), std::move(*target), temporary));
@@ -98,7 +100,7 @@ bool FileReplacement::commit() {
   bool ok = file_->sync();
   if (!file_->close()) ok = false;
   file_.reset();
-  if (!ok || rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+  if (!ok || os_calls().rename(temporary_.c_str(), target_.c_str()) != 0) return false;
   committed_ = true;
   // The rename reaches the disk with its directory. Readers already see the new file,
   // so a directory that cannot be synced does not undo the replacement.
@@ -119,48 +121,48 @@ void for_each_stale_replacement(const std::string& directory, const std::string&
     if (name.compare(suffix, suffix_length, REPLACEMENT_SUFFIX) != 0) continue;
     if (!target_name.empty() && name.compare(0, suffix, target_name) != 0) continue;
     const std::string path = directory + "/" + name;
-    int handle = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int handle = os_calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (handle < 0) continue;
     struct stat status;
     if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && flock(handle, LOCK_EX | LOCK_NB) == 0 &&
         same_file(handle, path)) {
       take(path);
     }
-    close(handle);
+    os_calls().close(handle);
   }
   closedir(listing);
 }
 
 void remove_stale_replacements(const std::string& target_host_path) {
   for_each_stale_replacement(directory_of(target_host_path), name_of(target_host_path),
-                             [](const std::string& path) { unlink(path.c_str()); });
+                             [](const std::string& path) { os_calls().unlink(path.c_str()); });
 }
 
 bool sync_directory(const std::string& host_directory) {
-  int handle = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int handle = os_calls().open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (handle < 0) return false;
-  bool ok = fsync(handle) == 0;
-  close(handle);
+  bool ok = os_calls().fsync(handle) == 0;
+  os_calls().close(handle);
   return ok;
 }
 
 bool sync_directory_contents(const std::string& host_directory) {
-  int directory = open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int directory = os_calls().open(host_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (directory < 0) return false;
   DIR* listing = fdopendir(dup(directory));
   bool ok = listing != nullptr;
   while (ok) {
     dirent* entry = readdir(listing);
     if (entry == nullptr) break;
-    int handle = openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int handle = os_calls().openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (handle < 0) continue;
     struct stat status;
-    if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && fsync(handle) != 0) ok = false;
-    close(handle);
+    if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && os_calls().fsync(handle) != 0) ok = false;
+    os_calls().close(handle);
   }
   if (listing != nullptr) closedir(listing);
-  if (fsync(directory) != 0) ok = false;
-  close(directory);
+  if (os_calls().fsync(directory) != 0) ok = false;
+  os_calls().close(directory);
   return ok;
 }
 

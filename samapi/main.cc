@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/run_end.h"
 #include "samapi/commands.h"
+#include "samapi/engine/sqlite_os_calls.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ constexpr Command COMMANDS[] = {
 bool asks_for_help(const char* word) { return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0; }
 
 int run(int argc, char** argv) {
+  samapi::route_sqlite_through_os_calls();
   if (argc >= 2) {
     samapi::Arguments args(argv + 2, argv + argc);
     for (const Command& command : COMMANDS) {

@@ -9,9 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 #include "samapi/import/licence_store.h"
 
 namespace samapi::import {
@@ -25,9 +26,8 @@ bool regular_file(const std::string& path) {
 }
 
 bool copy_file(const std::string& from, const std::string& to, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::copy_file(from, to, ec)) return true;
-  error = "cannot copy " + from + " to " + to + ": " + ec.message();
+  if (platform::copy_new_file(from, to)) return true;
+  error = "cannot copy " + from + " to " + to + ": " + std::strerror(errno);
   return false;
 }
 
@@ -52,7 +52,7 @@ bool carry_store(const std::string& release, const std::string& fresh, CarriedSt
     return copy_file(store, fresh_store, error) && copy_file(log, fresh_store + "-wal", error);
   }
   how = CarriedStore::layered;
-  if (link(store.c_str(), fresh_store.c_str()) != 0) {
+  if (platform::os_calls().link(store.c_str(), fresh_store.c_str()) != 0) {
     error = "cannot link " + store + " to " + fresh_store + ": " + std::strerror(errno);
     return false;
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/child_process.h"
+#include "platform/os_calls.h"
 #include "samapi/engine/registry.h"
 
 namespace samapi::refresh {
@@ -35,15 +36,15 @@ bool run_zip_index_build(const std::string& stage, std::uint16_t id, const std::
     return false;
   }
   std::string registry = scratch_directory + "/.registry-XXXXXX";
-  int registry_fd = mkostemp(registry.data(), O_CLOEXEC);
+  int registry_fd = platform::os_calls().mkostemp(registry.data(), O_CLOEXEC);
   if (registry_fd < 0) {
     error = "cannot create a registry in " + scratch_directory + ": " + std::strerror(errno);
     return false;
   }
   // The unique name is reserved here; the registry's own writer then replaces it.
-  close(registry_fd);
+  platform::os_calls().close(registry_fd);
   if (!write_registry_file(registry, {{id, stage_path}})) {
-    unlink(registry.c_str());
+    platform::os_calls().unlink(registry.c_str());
     error = "cannot write the registry " + registry;
     return false;
   }
@@ -62,7 +63,7 @@ bool run_zip_index_build(const std::string& stage, std::uint16_t id, const std::
   } else {
     error = "cannot run " + korvel + ": " + std::strerror(spawned);
   }
-  unlink(registry.c_str());
+  platform::os_calls().unlink(registry.c_str());
   return ran;
 }
 

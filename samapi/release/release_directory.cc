@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "platform/os_calls.h"
 #include "platform/pinned_directory.h"
 #include "platform/replace_file.h"
 #include "samapi/release/release_permissions.h"
@@ -105,7 +106,7 @@ std::string make_fresh_sibling(const std::string& out, std::string& error) {
   std::string pattern = without_trailing_slash(out) + ".new-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) {
+  if (platform::os_calls().mkdtemp(name.data()) == nullptr) {
     error = "cannot create a directory beside " + out + ": " + std::strerror(errno);
     return "";
   }
@@ -131,7 +132,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
   const std::string parent = platform::directory_of(out);
   std::error_code ec;
   if (!std::filesystem::exists(out, ec)) {
-    if (rename(fresh.c_str(), out.c_str()) == 0) {
+    if (platform::os_calls().rename(fresh.c_str(), out.c_str()) == 0) {
       platform::sync_directory(parent);
       // The lock goes with the directory, so that removing it later (a stage that was
       // refused) lets go of it instead of waiting for this run's own lock.
@@ -141,7 +142,7 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     error = "cannot rename " + fresh + " to " + out + ": " + std::strerror(errno);
     return false;
   }
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
+  if (platform::os_calls().renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
     platform::sync_directory(parent);
     remove_release(fresh);  // now the old release
     return true;
@@ -151,13 +152,13 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     return false;
   }
   std::string aside = fresh + ".old";
-  if (rename(out.c_str(), aside.c_str()) != 0) {
+  if (platform::os_calls().rename(out.c_str(), aside.c_str()) != 0) {
     error = "cannot move " + out + " aside: " + std::strerror(errno);
     return false;
   }
-  if (rename(fresh.c_str(), out.c_str()) != 0) {
+  if (platform::os_calls().rename(fresh.c_str(), out.c_str()) != 0) {
     error = "cannot move " + fresh + " to " + out + ": " + std::strerror(errno);
-    rename(aside.c_str(), out.c_str());  // the old release goes back
+    platform::os_calls().rename(aside.c_str(), out.c_str());  // the old release goes back
     return false;
   }
   platform::sync_directory(parent);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/os_calls.h"
+
 namespace samapi::release {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr mode_t DIRECTORY_MODE = 0755;
 constexpr mode_t FILE_MODE = 0644;
 
 bool open_up(int handle, mode_t mode, const std::string& path, std::string& error) {
-  if (fchmod(handle, mode) == 0) return true;
+  if (platform::os_calls().fchmod(handle, mode) == 0) return true;
   error = "cannot make " + path + " readable by every account: " + std::strerror(errno);
   return false;
 }
@@ -26,12 +28,12 @@ bool open_up(int handle, mode_t mode, const std::string& path, std::string& erro
 // Changes the directory behind handle and everything in it; takes the handle over.
 bool open_up_tree(int handle, const std::string& path, std::string& error) {
   if (!open_up(handle, DIRECTORY_MODE, path, error)) {
-    close(handle);
+    platform::os_calls().close(handle);
     return false;
   }
   DIR* directory = fdopendir(handle);
   if (directory == nullptr) {
-    close(handle);
+    platform::os_calls().close(handle);
     error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
@@ -49,7 +51,8 @@ bool open_up_tree(int handle, const std::string& path, std::string& error) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     const std::string entry_path = path + "/" + name;
-    const int child = openat(dirfd(directory), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int child =
+        platform::os_calls().openat(dirfd(directory), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0);
     if (child < 0) {
       // A link is left as it is: a release holds none of its own.
       if (errno == ELOOP) continue;
@@ -59,14 +62,14 @@ bool open_up_tree(int handle, const std::string& path, std::string& error) {
     }
     struct stat status;
     if (fstat(child, &status) != 0) {
-      close(child);
+      platform::os_calls().close(child);
       error = "cannot read " + entry_path + ": " + std::strerror(errno);
       ok = false;
     } else if (S_ISDIR(status.st_mode)) {
       ok = open_up_tree(child, entry_path, error);
     } else {
       ok = !S_ISREG(status.st_mode) || open_up(child, FILE_MODE, entry_path, error);
-      close(child);
+      platform::os_calls().close(child);
     }
   }
   closedir(directory);
@@ -76,7 +79,7 @@ bool open_up_tree(int handle, const std::string& path, std::string& error) {
 }  // namespace
 
 bool open_release_to_every_account(const std::string& directory, std::string& error) {
-  const int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int handle = platform::os_calls().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (handle < 0) {
     error = "cannot open " + directory + ": " + std::strerror(errno);
     return false;

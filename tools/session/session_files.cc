@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
+#include "platform/os_calls.h"
 #include "platform/replace_file.h"
 #include "tools/session/callbook_name.h"
 #include "tools/session/session_log.h"
@@ -76,16 +77,17 @@ void link_white_pages(const SessionSettings& settings) {
   // The directory is synced after the link changes, as after any file replaced in it,
   // so that a power cut does not bring back the white pages the sysop moved away from.
   if (settings.white_pages.empty()) {
-    if (exists && unlink(link.c_str()) == 0) platform::sync_directory(settings.system_directory);
+    if (exists && platform::os_calls().unlink(link.c_str()) == 0) platform::sync_directory(settings.system_directory);
     return;
   }
   // A new link beside the old one, renamed over it: a turn never finds no link.
   const std::string fresh = link + ".new";
-  unlink(fresh.c_str());
-  if (symlink(settings.white_pages.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {
+  platform::os_calls().unlink(fresh.c_str());
+  if (platform::os_calls().symlink(settings.white_pages.c_str(), fresh.c_str()) != 0 ||
+      platform::os_calls().rename(fresh.c_str(), link.c_str()) != 0) {
     log_problem("cannot link %s to the white pages %s: %s", link.c_str(), settings.white_pages.c_str(),
                 std::strerror(errno));
-    unlink(fresh.c_str());
+    platform::os_calls().unlink(fresh.c_str());
     return;
   }
   platform::sync_directory(settings.system_directory);
