@@ -111,17 +111,18 @@ std::optional<std::string> path_start(std::string_view& rest) {
 }
 
 // The path with every component as written, the pinned directory's handle put in place
-// of that directory wherever the path passes through it; directories receives the path
-// after each component but the last. No file is looked at.
+// of that directory wherever the path passes through it; directories, when given,
+// receives the path after each component but the last. No file is looked at. The path
+// grows in place: most paths exist as written, and want no copy of each directory.
 std::string as_written_path(std::string path, const std::vector<std::string_view>& components,
-                            std::vector<std::string>& directories) {
-  for (std::string_view component : components) {
-    if (std::optional<std::string> handle = pinned_handle_for(path)) path = *handle;
-    path = join(path, component);
-    directories.push_back(path);
+                            std::vector<std::string>* directories) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (std::optional<std::string> handle = pinned_handle_for(path)) path = std::move(*handle);
+    if (!path.empty() && path.back() != '/') path += '/';
+    path.append(components[i]);
+    if (directories != nullptr && i + 1 < components.size()) directories->push_back(path);
   }
-  if (!directories.empty()) directories.pop_back();
-  if (std::optional<std::string> handle = pinned_handle_for(path)) path = *handle;
+  if (std::optional<std::string> handle = pinned_handle_for(path)) path = std::move(*handle);
   return path;
 }
 
@@ -172,9 +173,10 @@ std::optional<std::string> resolve_dos_path(std::string_view path) {
   // A path that exists as written is its own resolution: one look settles it. When only
   // its last component is missing as written, one more look at its directory settles
   // every directory above it.
-  std::vector<std::string> directories;
-  std::string resolved = as_written_path(*start, components, directories);
+  std::string resolved = as_written_path(*start, components, nullptr);
   if (!components.empty() && !entry_exists(resolved)) {
+    std::vector<std::string> directories;
+    as_written_path(*start, components, &directories);
     if (!directories.empty() && !found_directory(directories.back()) && entry_exists(directories.back())) {
       for (const std::string& directory : directories) remember_directory(directory, directory);
     }
