@@ -17,16 +17,7 @@ dir=${4:-/var/tmp/lookupd-bench-$stations}
 for tool in wrk nginx curl python3 taskset; do
   command -v "$tool" > /dev/null || { echo "needs $tool (Debian packages wrk, nginx)" >&2; exit 2; }
 done
-mkdir -p "$dir"
-export SAMAPI_REGISTRY="$dir/registry"
-unset SAMAPI
-
-if [ ! -f "$dir/sam/callbook.sqlite" ]; then
-  echo "building a callbook of $stations stations in $dir"
-  "$bin/samapi" generate --records "$stations" --seed 7 "$dir/uls" > /dev/null
-  "$bin/samapi" import --uls "$dir/uls" --release "BENCH" "$dir/sam" > /dev/null
-fi
-"$bin/samapi" load "$dir/sam" > /dev/null
+. "$(dirname "$0")/synthetic_callbook.sh"
 call=$(sqlite3 "$dir/sam/callbook.sqlite" "SELECT CAST(callsign AS TEXT) FROM records WHERE callsign >= CAST('W1A' AS BLOB) LIMIT 1")
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }

@@ -16,15 +16,7 @@ dir=${4:-/var/tmp/lookupd-bench-$stations}
 for tool in sqlite3 python3; do
   command -v "$tool" > /dev/null || { echo "needs $tool" >&2; exit 2; }
 done
-mkdir -p "$dir"
-export SAMAPI_REGISTRY="$dir/registry"
-unset SAMAPI
-if [ ! -f "$dir/sam/callbook.sqlite" ]; then
-  echo "building a callbook of $stations stations in $dir"
-  "$bin/samapi" generate --records "$stations" --seed 7 "$dir/uls" > /dev/null
-  "$bin/samapi" import --uls "$dir/uls" --release "BENCH" "$dir/sam" > /dev/null
-fi
-"$bin/samapi" load "$dir/sam" > /dev/null
+. "$(dirname "$0")/synthetic_callbook.sh"
 
 # The searches nearest the bound (SEARCH_ROWS, 20,000 by default; a fifth of it for a
 # search that reads each station): the longest runs of a last-name or callsign start
