@@ -169,8 +169,10 @@ int run_status(const Arguments& args) {
   const RegistryContents registry = read_registry_lines();
   // A run of the refresh holds its cache's lock; its stage is no leftover then.
   const bool refresh_running = platform::FileLock::held_exclusively_elsewhere(settings.cache + "/.refresh.lock");
-  for (const auto& [id, directory] : registry.entries)
-    problems += report_callbook(id, directory, settings, same_directory(directory, settings.live), refresh_running);
+  for (const auto& [id, directory] : registry.entries) {
+    const bool refreshed = same_directory(directory, settings.live);
+    problems += report_callbook(id, directory, settings, refreshed, refreshed && refresh_running);
+  }
   for (int line : registry.unparsed_lines) {
     platform::console_printf("problem: %s line %d is no \"ID DIRECTORY\" line (ID 1 to 254)\n",
                              registry_read_path().c_str(), line);
