@@ -97,9 +97,9 @@ CONF
 answers "http://127.0.0.1:$own" foreign
 [ "$(curl -s --max-time 1 -o /dev/null -w '%{http_code}' "http://127.0.0.1:$foreign/W1AW/json")" = 000 ] ||
   fail "foreign: the daemon answered on a socket meant for another process"
-# The socket drop-ins of docs/loggers.md as written, the addresses made this run's own:
+# The drop-ins of docs/loggers.md as written, the addresses made this run's own:
 # systemd-analyze verify takes each without a word, and the daemon answers on every
-# address of the socket and its drop-in. (IPAddressAllow is systemd's to enforce.)
+# address of the socket and a drop-in on it. (IPAddressAllow is systemd's to enforce.)
 python3 - "$here/../../docs/loggers.md" "$work" << 'PY'
 import re, sys
 for i, block in enumerate(re.findall(r"```ini\n(.*?)```", open(sys.argv[1]).read(), re.S)):
@@ -110,13 +110,17 @@ for dropin in "$work"/dropin*.conf; do
   name=$(basename "$dropin" .conf)
   lan=$(free_port)
   units="$work/$name.units"
-  mkdir -p "$units/brevix-lookupd.socket.d"
+  mkdir -p "$units"
   sed "s|/usr/bin/brevix-lookupd|$bin/brevix-lookupd|" "$here/../../lookupd/etc/brevix-lookupd.service" > "$units/brevix-lookupd.service"
   sed "s/127\.0\.0\.1:8073/127.0.0.1:$(free_port)/" "$here/../../lookupd/etc/brevix-lookupd.socket" > "$units/brevix-lookupd.socket"
-  sed -e "s/127\.0\.[01]\.[0-9]*:80\b/$low:80/" -e "s/192\.168\.1\.10:8073/127.0.0.1:$lan/" "$dropin" > "$units/brevix-lookupd.socket.d/override.conf"
-  SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no brevix-lookupd.socket > "$work/$name.verify" 2>&1 &&
+  unit=brevix-lookupd.socket
+  head -n 1 "$dropin" | grep -qx '\[Service\]' && unit=brevix-lookupd.service
+  mkdir -p "$units/$unit.d"
+  sed -e "s/127\.0\.[01]\.[0-9]*:80\b/$low:80/" -e "s/192\.168\.1\.10:8073/127.0.0.1:$lan/" "$dropin" > "$units/$unit.d/override.conf"
+  SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify --man=no "$unit" > "$work/$name.verify" 2>&1 &&
     [ ! -s "$work/$name.verify" ] || fail "$name: systemd-analyze verify: $(cat "$work/$name.verify")"
-  addresses=$(sed -n 's/^ListenStream=//p' "$units/brevix-lookupd.socket" "$units/brevix-lookupd.socket.d/override.conf")
+  [ "$unit" = brevix-lookupd.socket ] || continue
+  addresses=$(sed -n 's/^ListenStream=//p' "$units/brevix-lookupd.socket" "$units/$unit.d/override.conf")
   set --
   for address in $addresses; do set -- "$@" -l "$address"; done
   launch "$name" systemd-socket-activate "$@" "$bin/brevix-lookupd" << CONF
