@@ -88,7 +88,7 @@ line_request "$line_port" "W1AW
 echo W1AW | setpriv --reuid=nobody --regid=nogroup --clear-groups strace -f -qq -o "$work/line.trace" "$bin/brevix-lookupd" --config "$work/traced.conf" --line > /dev/null
 # The daemon is the tracer's child; stopped, it takes the tracer with it.
 for stat in /proc/[0-9]*/stat; do
-  read -r pid _ _ parent _ < "$stat" 2> /dev/null || continue
+  read -r pid _ _ parent _ 2> /dev/null < "$stat" || continue
   [ "$parent" = "$tracer" ] && kill "$pid"
 done
 wait "$tracer" 2> /dev/null || true
