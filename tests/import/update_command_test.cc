@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "samapi/places/place_file.h"
 #include "tests/import/licence_file_fixture.h"
 
 namespace import_test {
@@ -120,6 +121,9 @@ TEST_F(UpdateTest, TwoDailiesGiveTheCallbookOfTheEquivalentWeekly) {
   EXPECT_TRUE(same_records(updated, release_records(scratch.at("WEEKLY"))));
   for (const char* file : {"samdb1.dat", "samdbx.dat", "samdbi.dat", "samdbb.dat"})
     EXPECT_EQ(scratch.read(std::string("OUT/") + file), scratch.read(std::string("WEEKLY/") + file)) << file;
+  // Both releases carry the place tables the lookup daemon reads positions from.
+  for (const char* release : {"OUT", "WEEKLY"})
+    EXPECT_EQ(scratch.read(std::string(release) + "/places.txt"), samapi::places::built_in_place_text()) << release;
 }
 
 // A release whose callbook an earlier version wrote without the details table takes no
