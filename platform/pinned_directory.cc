@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
+#include "platform/directory_tree.h"
 #include "platform/dos_path.h"
 #include "platform/os_calls.h"
 
@@ -111,10 +111,9 @@ bool remove_released_directory(const std::string& host_path, int wait_seconds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
-  std::error_code error;
-  std::filesystem::remove_all(host_path, error);
+  const bool removed = remove_tree(host_path);
   if (handle >= 0) os_calls().close(handle);
-  return !error;
+  return removed;
 }
 
 void release_pinned_directory() {

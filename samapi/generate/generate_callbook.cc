@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/directory_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "samapi/generate/canada_rows.h"
@@ -190,9 +191,7 @@ int generate_callbook(const GenerateOptions& options, std::string& error) {
     return 0;
   }
   const std::string& directory = *resolved;
-  std::error_code failure;
-  std::filesystem::create_directories(directory, failure);
-  if (failure || !std::filesystem::is_directory(directory)) {
+  if (!platform::make_directories(directory)) {
     error = "cannot create directory " + directory;
     return 0;
   }

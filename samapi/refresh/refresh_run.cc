@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/directory_tree.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "samapi/engine/registry.h"
@@ -94,8 +95,7 @@ class Refresh {
   // MAX_REFRESH_AGE_DAYS is told in one line and exits 1 whatever the run found, once a
   // day: a run within a day of the last report says nothing of it.
   int run() {
-    std::error_code ec;
-    std::filesystem::create_directories(settings_.cache, ec);
+    platform::make_directories(settings_.cache);
     RunLock lock(settings_.cache);
     if (!lock.problem().empty()) {
       step("failed: " + lock.problem());

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/directory_tree.h"
 #include "platform/file_lock.h"
 #include "platform/os_calls.h"
 #include "platform/pinned_directory.h"
@@ -72,10 +73,7 @@ void for_each_unheld_sibling(const std::string& out_path, const std::function<vo
 }
 
 void remove_stale_siblings(const std::string& out) {
-  for_each_unheld_sibling(out, [](const std::string& sibling) {
-    std::error_code ec;
-    std::filesystem::remove_all(sibling, ec);
-  });
+  for_each_unheld_sibling(out, [](const std::string& sibling) { platform::remove_tree(sibling); });
 }
 
 bool is_directory(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/directory_tree.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "tools/fbbsync/fbb_conf.h"
@@ -107,8 +108,7 @@ int synchronise(const SyncPaths& options) {
                            options.conf.c_str());
     return 1;
   }
-  std::error_code error;
-  std::filesystem::create_directories(options.out + "wp", error);
+  platform::make_directories(options.out + "wp");
   // Runs on the same outputs (the PG entry before a turn, a sysop's cron job) take turns:
   // one that finds another at work waits for it, then finds the outputs current.
   const platform::FileLock lock =
