@@ -291,6 +291,11 @@ bool file_exists(std::string_view path) {
   return stat(host_path->c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool host_file_exists(const std::string& host_path) {
+  struct stat status;
+  return stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::int64_t regular_file_size(std::string_view path) {
   std::optional<std::string> host_path = resolve_dos_path(path);
   if (!host_path || host_path->empty()) return -1;

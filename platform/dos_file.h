@@ -90,6 +90,11 @@ bool rename_file(std::string_view from, std::string_view to);
 // A regular file only: a directory, a FIFO or a device is no file here, so that nothing
 // planted in a file's place can make a run wait on its open.
 bool file_exists(std::string_view path);
+
+// Whether a host path, used as written (no drive letter, no search for another case of
+// its names), is a regular file: for a path already resolved, which a program then
+// opens as written.
+bool host_file_exists(const std::string& host_path);
 // A file or a directory.
 bool path_exists(std::string_view path);
 // Copies a regular file to a new file (an existing one is not replaced), written and

@@ -461,12 +461,14 @@ std::unique_ptr<Engine> Engine::open(const std::string& sam_directory) {
   const std::optional<std::string> directory = platform::resolve_dos_path(sam_directory);
   if (!directory) return nullptr;
   const std::string path = *directory + "/" + CALLBOOK_DATABASE_NAME;
-  // SQLite would otherwise report a missing file only at the first query.
-  if (!platform::file_exists(path)) return nullptr;
+  // SQLite would otherwise report a missing file only at the first query. Both files
+  // are opened as named below, so they are looked for as named: a release without a
+  // layer costs one stat, not a search of its directory for another case of the name.
+  if (!platform::host_file_exists(path)) return nullptr;
   // Through a pinned directory the path names the pinned release's database, which the
   // direct-path file layer opens as named.
   const std::string layer = *directory + "/" + CALLBOOK_LAYER_NAME;
-  return SqliteEngine::open_database(path, platform::file_exists(layer) ? layer : std::string());
+  return SqliteEngine::open_database(path, platform::host_file_exists(layer) ? layer : std::string());
 }
 
 }  // namespace samapi

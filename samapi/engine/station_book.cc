@@ -344,7 +344,7 @@ std::unique_ptr<StationBook> StationBook::open(const std::string& sam_directory)
   const std::optional<std::string> directory = platform::resolve_dos_path(sam_directory);
   if (!directory) return nullptr;
   const std::string path = *directory + "/" + CALLBOOK_DATABASE_NAME;
-  if (!platform::file_exists(path)) return nullptr;
+  if (!platform::host_file_exists(path)) return nullptr;
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(read_only_uri(path).c_str(), &raw,
                                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, direct_path_vfs());
@@ -356,7 +356,7 @@ std::unique_ptr<StationBook> StationBook::open(const std::string& sam_directory)
   stamp_query.reset();
   std::unique_ptr<DailyLayer> layer;
   const std::string layer_path = *directory + "/" + CALLBOOK_LAYER_NAME;
-  if (platform::file_exists(layer_path)) {
+  if (platform::host_file_exists(layer_path)) {
     const std::optional<std::int64_t> count =
         single_integer(raw, std::string("SELECT value FROM meta WHERE key = '") + META_RECORD_COUNT + "'");
     layer = count ? DailyLayer::attach(raw, layer_path, stamp, *count) : nullptr;
