@@ -181,8 +181,11 @@ std::string ReleaseHolder::describe() {
   std::lock_guard<std::mutex> lock(change_mutex_);
   const std::shared_ptr<Release> release = release_.load();
   if (!release) return status_;
-  // A release that cannot replace the one in place is said beside it.
-  return "release \"" + release->stamp + "\" of " + release->directory + (status_.empty() ? "" : "; " + status_);
+  // A release that cannot replace the one in place is said beside it, and one that
+  // cannot say where its stations are (made by a samapi before the place tables).
+  const char* placeless = release->places->empty() ? " (without place tables: no positions or zones)" : "";
+  return "release \"" + release->stamp + "\" of " + release->directory + placeless +
+         (status_.empty() ? "" : "; " + status_);
 }
 
 void ReleaseHolder::follow_changes() {

@@ -48,6 +48,8 @@ class PlaceTables {
   static std::shared_ptr<const PlaceTables> of_release(const std::string& sam_directory);
 
   StationPlace place_of(const PlaceQuery& query) const;
+  // True for the tables of a release without a place file (or with one that is none).
+  bool empty() const { return regions_.empty(); }
 
  private:
   struct Position {

@@ -93,4 +93,14 @@ until grep -q "LK 11\" of $work/other; the callbook in $work/empty cannot be ope
   sleep 0.05
 done
 wait_for_release "LK 11"
+# A release written before the place tables answers as before, without positions, and
+# the log says so.
+build_release "$work/placeless" "LK 12"
+rm "$work/placeless/places.txt"
+"$bin/samapi" load "$work/placeless" > /dev/null || fail "samapi load of a release without place tables"
+wait_for_release "LK 12"
+grep -q 'release "LK 12" of [^ ]* (without place tables' "$work/daemon.$http_port.log" ||
+  fail "a release without place tables is not logged: $(tail -2 "$work/daemon.$http_port.log")"
+[ "$(curl -s "http://$http/api/v1/call/W1AW" | jq -r '.location.geoloc, .name' | tr '\n' ' ')" = "none NEWINGTON ARC " ] ||
+  fail "a release without place tables: $(curl -s "http://$http/api/v1/call/W1AW")"
 echo "lookupd swaps passed"
