@@ -31,7 +31,8 @@ bool empty_directory(int handle) {
       ok = false;
       continue;
     }
-    const int child = os_calls().openat(dirfd(listing), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    const int child =
+        os_calls().openat(dirfd(listing), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (child < 0 || !empty_directory(child) || os_calls().unlinkat(dirfd(listing), name.c_str(), AT_REMOVEDIR) != 0)
       ok = false;
   }
@@ -46,8 +47,8 @@ bool make_directories(const std::string& host_path) {
   if (stat(host_path.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
   const std::size_t slash = host_path.find_last_of('/', host_path.find_last_not_of('/'));
   if (slash != std::string::npos && slash > 0 && !make_directories(host_path.substr(0, slash))) return false;
-  return os_calls().mkdir(host_path.c_str(), 0777) == 0 || (errno == EEXIST && stat(host_path.c_str(), &status) == 0 &&
-                                                            S_ISDIR(status.st_mode));
+  return os_calls().mkdir(host_path.c_str(), 0777) == 0 ||
+         (errno == EEXIST && stat(host_path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
 }
 
 bool remove_tree(const std::string& host_path) {

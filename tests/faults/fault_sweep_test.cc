@@ -16,7 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/user_record_format.h"
+#include "tests/fbbsync/bbs_records.h"
+#include "tests/node_session/session_installation.h"
 #include "tests/reliability/reliability_tree.h"
+#include "tools/session/user_file.h"
 
 namespace reliability {
 namespace {
@@ -41,10 +45,25 @@ std::string differing_files(const Snapshot& got, const Snapshot& expected) {
   return names.empty() ? " none" : names;
 }
 
-// What one point of a sweep starts from and must end in.
+// Whether each file is as before or as after, on its own: the outputs of a program
+// that replaces them one by one, each whole, and goes on past one it cannot write.
+bool each_file_whole(const Snapshot& got, const Snapshot& before, const Snapshot& after) {
+  for (const auto& [name, bytes] : got) {
+    const bool as_before = before.count(name) && before.at(name) == bytes;
+    const bool as_after = after.count(name) && after.at(name) == bytes;
+    if (!as_before && !as_after) return false;
+  }
+  for (const auto& [name, bytes] : before)
+    if (!got.count(name) && after.count(name)) return false;
+  return true;
+}
+
+// What one point of a sweep starts from and must end in. With files_one_by_one, each
+// file must be whole on its own, not all of them as before or all as after.
 struct Point {
   ProgramRun run;
   Snapshot before, after;
+  bool files_one_by_one = false;
 };
 
 class FaultSweep : public ::testing::Test {
@@ -127,7 +146,8 @@ class FaultSweep : public ::testing::Test {
           ++reported;
           EXPECT_NE(result.exit_code, -1) << context << ": killed or hung\n" << result.errors;
           EXPECT_FALSE(result.output.empty() && result.errors.empty()) << context << ": failed without a word";
-          EXPECT_TRUE(got == point.before || got == point.after)
+          EXPECT_TRUE(got == point.before || got == point.after ||
+                      (point.files_one_by_one && each_file_whole(got, point.before, point.after)))
               << context << ": files torn; differing from before:" << differing_files(got, point.before)
               << "; from after:" << differing_files(got, point.after) << "\n"
               << result.output << result.errors;
@@ -265,6 +285,77 @@ TEST_F(FaultSweep, BrevixKeepsTheOldStateRecordOrTheWholeNewOne) {
         return Point{run, in_menu, in_call};
       },
       [&] { return one_file(state_file); });
+}
+
+// fbbsync's first run over a small BBS: INIT.SRV, INF.SYS and the white pages with
+// their index, all from nothing. Each output is replaced on its own, and one that
+// cannot be written does not keep the others from being brought up to date.
+TEST_F(FaultSweep, FbbsyncLeavesNoOutputsOrEveryOutputWhole) {
+  const test_support::ScratchDir& dir = tree.dir();
+  dir.write("fbb/fbb.conf",
+            "callsign = N0BBS.#TEST.USA.NOAM\nssid = 1\nqraloc = JN03QL\ncity = Testville\n"
+            "name = Jean\nsysop = N0SYS\ndata = " +
+                dir.at("fbb/data") + "\n");
+  dir.write("fbb/data/inf.sys",
+            fbbsync_test::linux_user("N0SYS", 0, "Jean") + fbbsync_test::linux_user("K6TEN", 1, "JOHN"));
+  dir.write("fbb/data/wp/wp.sys",
+            fbbsync_test::linux_wp("K6TEN", "N0BBS.#TEST.USA.NOAM") + fbbsync_test::linux_wp("W1AW", "W1AW"));
+  auto outputs = [&] {
+    Snapshot files;
+    if (!dir.exists("fbb/sys")) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.at("fbb/sys"))) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || name.starts_with(".")) continue;
+      const std::string relative = entry.path().lexically_relative(dir.path()).string();
+      files[relative] = dir.read(relative);
+    }
+    return files;
+  };
+  ProgramRun run;
+  run.argv = {faulty("fbbsync"), "--conf", dir.at("fbb/fbb.conf"), "--out", dir.at("fbb/sys")};
+  must_succeed(run, 0);
+  const Snapshot after = outputs();
+  ASSERT_FALSE(after.empty());
+  sweep(
+      "fbbsync", 0,
+      [&](int) {
+        fs::remove_all(dir.at("fbb/sys"));
+        return Point{run, Snapshot(), after, true};
+      },
+      outputs);
+}
+
+// A newcomer's first login adds their record to the session's user file.
+TEST_F(FaultSweep, SessionLoginKeepsTheOldUserFileOrTheWholeNewOne) {
+  const node_session_test::SessionInstallation installation;
+  const test_support::ScratchDir& dir = installation.dir();
+  const std::string users = "session/INF.SYS";
+  ASSERT_EQ(installation.run({"--call", "K1ABC"}, "f\n").exit_code, 0);
+  const std::string before = dir.read(users);
+  // The time each user was last seen is the one part of a record that differs from
+  // one login to the next.
+  auto user_file = [&] {
+    Snapshot files;
+    if (!dir.exists(users)) return files;
+    std::string bytes = dir.read(users);
+    for (std::size_t at = common::USER_RECORD_SIZE; at <= bytes.size(); at += common::USER_RECORD_SIZE)
+      bytes.replace(at - common::USER_RECORD_SIZE + session::USER_LAST_SEEN_OFFSET, 4, 4, '\0');
+    files[users] = bytes;
+    return files;
+  };
+  const Snapshot old_file = user_file();
+  ProgramRun run = installation.session_run({"--call", "N0NEW"}, "f\n");
+  run.argv[0] = faulty("brevix-session");
+  must_succeed(run, 0);
+  const Snapshot new_file = user_file();
+  ASSERT_NE(old_file, new_file);
+  sweep(
+      "brevix-session user file", 0,
+      [&](int) {
+        dir.write(users, before);
+        return Point{run, old_file, new_file};
+      },
+      user_file);
 }
 
 }  // namespace
