@@ -151,7 +151,7 @@ class LayerWriter final : public CallbookWriter {
     if (error_.empty() && (!take_pending() || written_ != count_ || next_layer_ != layer_.size()))
       not_the_same_stations();
     if (!error_.empty() || !files_.close(stamp_line, error_) ||
-        !files_.write_zips_over(base_zips_, layer_db_.get(), error_) || !write_meta(release) ||
+        !files_.write_zips_over(base_db_.get(), layer_db_.get(), error_) || !write_meta(release) ||
         !execute_sql(layer_db_.get(), "COMMIT;", error_)) {
       error = error_;
       return false;
@@ -221,10 +221,6 @@ class LayerWriter final : public CallbookWriter {
                          " d.trustee_name, d.previous_call, d.previous_class, d.attention, d.qualifications,"
                          " d.grant_date, d.expiry_date, d.last_action"
                          " FROM records AS r LEFT JOIN details AS d ON d.callsign = r.callsign ORDER BY r.number");
-    Statement zips = prepare(raw, "SELECT zip, info FROM zips");
-    if (!zips) return failed(raw);
-    while (sqlite3_step(zips.get()) == SQLITE_ROW)
-      base_zips_[column_bytes(zips.get(), 0)] = column_bytes(zips.get(), 1);
     if (!base_rows_ || base_stamp_.empty() || base_count_.empty()) {
       error_ = path + ": not a callbook a layer can be written over";
       return false;
@@ -456,7 +452,6 @@ class LayerWriter final : public CallbookWriter {
   std::string base_callsign_;
   std::string base_stamp_;
   std::string base_count_;
-  std::map<std::string, std::string> base_zips_;
   Pending pending_;
   bool has_pending_ = false;
   bool naming_done_ = false;

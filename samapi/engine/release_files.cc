@@ -74,14 +74,14 @@ int date_key(const CivilDate& date) { return date.year == 0 ? 0 : date.year * 10
 
 void bind_details(sqlite3_stmt* insert, std::string_view callsign, const StationEntry& station) {
   const StationDetails& d = station.details;
-  sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(insert, 1, callsign.data(), static_cast<int>(callsign.size()), SQLITE_STATIC);
   sqlite3_bind_int64(insert, 2, d.usi);
   const std::string* texts[] = {&d.frn,          &d.applicant_type,    &d.trustee_callsign,
                                 &d.trustee_name, &d.previous_callsign, &d.previous_class,
                                 &d.attention,    &d.qualifications};
   int column = 3;
   for (const std::string* text : texts)
-    sqlite3_bind_text(insert, column++, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, column++, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
   for (const CivilDate& date : {station.grant, station.expiry, d.last_action})
     sqlite3_bind_int(insert, column++, date_key(date));
 }
@@ -194,25 +194,45 @@ bool ReleaseFiles::close(const std::string& stamp_line, std::string& error) {
 }
 
 bool ReleaseFiles::write_zips(sqlite3* database, std::string& error) const {
-  return write_zips_over({}, database, error);
+  return write_zips_over(nullptr, database, error);
 }
 
-bool ReleaseFiles::write_zips_over(const std::map<std::string, std::string>& base, sqlite3* database,
-                                   std::string& error) const {
+// The base's table is walked beside the zip texts, both in zip order, so that neither
+// is held in memory twice.
+bool ReleaseFiles::write_zips_over(sqlite3* base, sqlite3* database, std::string& error) const {
   Statement zips = prepare(database, "INSERT INTO zips(zip, info) VALUES(?1, ?2)");
-  Statement gone = base.empty() ? nullptr : prepare(database, "INSERT INTO zips_gone(zip) VALUES(?1)");
-  bool ok = zips && (base.empty() || gone);
-  for (auto it = zip_information_.begin(); ok && it != zip_information_.end(); ++it) {
-    const auto in_base = base.find(it->first);
-    if (in_base != base.end() && in_base->second == it->second) continue;
-    sqlite3_bind_text(zips.get(), 1, it->first.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(zips.get(), 2, it->second.c_str(), -1, SQLITE_STATIC);
-    ok = step_done(zips.get());
-  }
-  for (auto it = base.begin(); ok && it != base.end(); ++it) {
-    if (zip_information_.count(it->first) != 0) continue;
-    sqlite3_bind_text(gone.get(), 1, it->first.c_str(), -1, SQLITE_STATIC);
-    ok = step_done(gone.get());
+  Statement gone = base ? prepare(database, "INSERT INTO zips_gone(zip) VALUES(?1)") : nullptr;
+  Statement base_zips = base ? prepare(base, "SELECT zip, info FROM zips ORDER BY zip") : nullptr;
+  bool ok = zips && (!base || (gone && base_zips));
+  auto text = [](sqlite3_stmt* row, int column) {
+    const unsigned char* value = sqlite3_column_text(row, column);
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+  };
+  bool base_row = false;
+  std::string base_zip;
+  auto step_base = [&] {
+    const int stepped = base ? sqlite3_step(base_zips.get()) : SQLITE_DONE;
+    base_row = stepped == SQLITE_ROW;
+    if (base_row) base_zip = text(base_zips.get(), 0);
+    return base_row || stepped == SQLITE_DONE;
+  };
+  auto insert = [&](sqlite3_stmt* statement, const std::string& zip, const std::string* info) {
+    sqlite3_bind_text(statement, 1, zip.c_str(), -1, SQLITE_TRANSIENT);
+    if (info) sqlite3_bind_text(statement, 2, info->c_str(), -1, SQLITE_STATIC);
+    return step_done(statement);
+  };
+  ok = ok && step_base();
+  auto it = zip_information_.begin();
+  while (ok && (base_row || it != zip_information_.end())) {
+    if (base_row && (it == zip_information_.end() || base_zip < it->first)) {
+      ok = insert(gone.get(), base_zip, nullptr) && step_base();
+    } else if (base_row && base_zip == it->first) {
+      ok = (text(base_zips.get(), 1) == it->second || insert(zips.get(), it->first, &it->second)) && step_base();
+      ++it;
+    } else {
+      ok = insert(zips.get(), it->first, &it->second);
+      ++it;
+    }
   }
   if (!ok) error = std::string("callbook database: ") + sqlite3_errmsg(database);
   return ok;

@@ -38,7 +38,8 @@ bool close_written(Database& database, const std::string& path, std::string& err
 // A date as the details table keeps it: YYYYMMDD, 0 for none.
 int date_key(const CivilDate& date);
 
-// The statement that stores a station's details, and the binding of its values.
+// The statement that stores a station's details, and the binding of its values, which
+// must stay in place until the statement is stepped.
 constexpr const char* INSERT_DETAILS_SQL =
     "INSERT OR REPLACE INTO details VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 void bind_details(sqlite3_stmt* insert, std::string_view callsign, const StationEntry& station);
@@ -66,7 +67,7 @@ class ReleaseFiles {
   // whose text differs from the base's (zip codes the base has and the release has not
   // go to zips_gone).
   bool write_zips(sqlite3* database, std::string& error) const;
-  bool write_zips_over(const std::map<std::string, std::string>& base, sqlite3* database, std::string& error) const;
+  bool write_zips_over(sqlite3* base, sqlite3* database, std::string& error) const;
   // samdb1.dat and manifest.txt for a release of count records.
   bool write_stamp_and_manifest(const std::string& stamp_line, const ReleaseInfo& release, std::int64_t count,
                                 std::string& error) const;
