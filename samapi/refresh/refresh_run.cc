@@ -44,7 +44,10 @@ bool said(const char* command, const std::string& why) {
   return false;
 }
 
-constexpr std::int64_t SECONDS_PER_DAY = 86400;
+// A stale release is told once a day. The timer starts its daily run up to two hours
+// late at random, so two days' runs may lie 22 hours apart: a report counts for the
+// day's later runs (a catch-up at boot, one by hand), not for the next day's.
+constexpr std::int64_t STALE_REPORT_QUIET_SECONDS = 20 * 3600;
 
 std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -93,7 +96,7 @@ class Refresh {
   // that cron mails nothing on the days all is well; --verbose shows them once there is
   // work to do, and the outcome's line always. A live release older than
   // MAX_REFRESH_AGE_DAYS is told in one line and exits 1 whatever the run found, once a
-  // day: a run within a day of the last report says nothing of it.
+  // day: a run less than 20 hours after the last report says nothing of it.
   int run() {
     platform::make_directories(settings_.cache);
     RunLock lock(settings_.cache);
@@ -116,7 +119,8 @@ class Refresh {
     const std::int64_t now = platform::unix_time_now();
     refresh::RefreshOutcome outcome{now, result, reason, live ? live->stamp : ""};
     const std::optional<std::string> stale = stale_release_text(settings_.live, settings_.max_refresh_age_days, now);
-    const bool stale_due = stale && (stale_reported_before == 0 || now - stale_reported_before >= SECONDS_PER_DAY);
+    const bool stale_due =
+        stale && (stale_reported_before == 0 || now - stale_reported_before >= STALE_REPORT_QUIET_SECONDS);
     outcome.stale_reported = !stale ? 0 : stale_due ? now : stale_reported_before;
     const bool tell = outcome.needs_sysop();
     if (tell) show_held_steps();

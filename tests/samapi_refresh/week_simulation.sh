@@ -92,11 +92,13 @@ expect_in "$work/status.txt" "UTC: waiting, l_am_mon.zip of 2025-12-29 does not 
 2025-12-23 (the dailies between are gone): the dailies wait for the next weekly"
 # Nine days after the licences the mirror still serves the same files: the refresh says
 # in one line that the callbook is stale and exits 1, so that cron mails it, though it
-# found nothing new; the day's second run says nothing; status gives the same age.
+# found nothing new; the day's second run says nothing, the next day's run says it again
+# though the timer's random delay puts it 22 hours on; status gives the same age.
 stale_line="samapi refresh: stale: the release \"ULS 2025-12-21+2\" holds licences of 2025-12-23, 9 days old \
 (more than MAX_REFRESH_AGE_DAYS, 8) in $work/sam; the last refresh: waiting, l_am_mon.zip of 2025-12-29 does not \
 follow on from the licences of 2025-12-23 (the dailies between are gone): the dailies wait for the next weekly"
-for run in "2026-01-01 05:00:00|$stale_line" "2026-01-01 11:00:00|"; do
+for run in "2026-01-01 05:00:00|$stale_line" "2026-01-01 11:00:00|" \
+  "2026-01-02 03:00:00|$(printf '%s' "$stale_line" | sed 's/, 9 days old/, 10 days old/')"; do
   status=0
   at_time "${run%%|*}" "$bin/samapi" refresh --settings "$settings" > "$work/refresh.out" 2> "$work/refresh.err" ||
     status=$?
