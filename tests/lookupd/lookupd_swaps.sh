@@ -75,23 +75,29 @@ wait_for_release() {
     sleep 0.05
   done
 }
+# wait_for_log TEXT WHAT: the daemon's log says TEXT within 5 s; it is written just after
+# the release is taken up, so an answer from it can come first.
+wait_for_log() {
+  tries=0
+  until grep -q "$1" "$work/daemon.$http_port.log"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "$2: $(tail -2 "$work/daemon.$http_port.log")"
+    sleep 0.05
+  done
+}
 flock --nonblock --exclusive "$work/sam" true || fail "the daemon holds its release locked between answers"
 build_release "$work/sam" "LK 10" "10 MAIN ST"
 wait_for_release "LK 10"
 build_release "$work/other" "LK 11" "11 MAIN ST"
 "$bin/samapi" load "$work/other" > /dev/null || fail "samapi load of another directory"
 wait_for_release "LK 11"
-grep -q 'answering from release "LK 11"' "$work/daemon.$http_port.log" || fail "the new registration is not logged"
+wait_for_log 'answering from release "LK 11"' "the new registration is not logged"
 # A registration of a directory that holds no callbook leaves the release in place
 # answering, and the log says why it was not taken up.
 mkdir "$work/empty"
 echo "153 $work/empty" > "$work/registry.new" && mv "$work/registry.new" "$SAMAPI_REGISTRY"
-tries=0
-until grep -q "LK 11\" of $work/other; the callbook in $work/empty cannot be opened" "$work/daemon.$http_port.log"; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "a registration that cannot be opened is not logged: $(tail -2 "$work/daemon.$http_port.log")"
-  sleep 0.05
-done
+wait_for_log "LK 11\" of $work/other; the callbook in $work/empty cannot be opened" \
+  "a registration that cannot be opened is not logged"
 wait_for_release "LK 11"
 # A release written before the place tables answers as before, without positions, and
 # the log says so.
@@ -99,8 +105,7 @@ build_release "$work/placeless" "LK 12"
 rm "$work/placeless/places.txt"
 "$bin/samapi" load "$work/placeless" > /dev/null || fail "samapi load of a release without place tables"
 wait_for_release "LK 12"
-grep -q 'release "LK 12" of [^ ]* (without place tables' "$work/daemon.$http_port.log" ||
-  fail "a release without place tables is not logged: $(tail -2 "$work/daemon.$http_port.log")"
+wait_for_log 'release "LK 12" of [^ ]* (without place tables' "a release without place tables is not logged"
 [ "$(curl -s "http://$http/api/v1/call/W1AW" | jq -r '.location.geoloc, .name' | tr '\n' ' ')" = "none NEWINGTON ARC " ] ||
   fail "a release without place tables: $(curl -s "http://$http/api/v1/call/W1AW")"
 echo "lookupd swaps passed"
