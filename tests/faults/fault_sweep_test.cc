@@ -266,7 +266,10 @@ TEST_F(FaultSweep, TavoldLeavesNoIndexOrTheWholeIndex) {
 TEST_F(FaultSweep, BrevixKeepsTheOldStateRecordOrTheWholeNewOne) {
   must_succeed(tree.import_run("A", "REL A"), 0);
   const std::string state_file = "bbs/STATE/N0CALL";
-  fs::copy_file(faulty("brevix"), tree.dir().at("pg/brevix"), fs::copy_options::overwrite_existing);
+  // The tree's pg/brevix is a link to the build's brevix: copied over, the link would be
+  // followed and the build's brevix replaced by the faulty one for every later test.
+  fs::remove(tree.dir().at("pg/brevix"));
+  fs::copy_file(faulty("brevix"), tree.dir().at("pg/brevix"));
   tree.turn("N0CALL", 2, {"c"}, state_in(server::STATE_CALL));
   const Snapshot in_call = one_file(state_file);
   tree.turn("N0CALL", 2, {"f"}, state_in(server::STATE_CALL));
