@@ -49,6 +49,15 @@ BuildingLock& building_lock() {
   return lock;
 }
 
+// The new release answers as soon as it is renamed into place, but only the parent
+// directory on the disk keeps it there through a power cut: a sync that fails is the
+// run's failure, said as such, while the old release goes as it would have.
+bool swap_reached_disk(const std::string& parent, const std::string& out, std::string& error) {
+  if (platform::sync_directory(parent)) return true;
+  error = "cannot write the swap of " + out + " to the disk: " + std::strerror(errno);
+  return false;
+}
+
 void let_go_of(const std::string& directory) {
   BuildingLock& lock = building_lock();
   if (!lock.lock.held() || lock.path != directory) return;
@@ -131,19 +140,19 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
   std::error_code ec;
   if (!std::filesystem::exists(out, ec)) {
     if (platform::os_calls().rename(fresh.c_str(), out.c_str()) == 0) {
-      platform::sync_directory(parent);
+      const bool synced = swap_reached_disk(parent, out, error);
       // The lock goes with the directory, so that removing it later (a stage that was
       // refused) lets go of it instead of waiting for this run's own lock.
       if (building_lock().path == fresh) building_lock().path = out;
-      return true;
+      return synced;
     }
     error = "cannot rename " + fresh + " to " + out + ": " + std::strerror(errno);
     return false;
   }
   if (platform::os_calls().renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, out.c_str(), RENAME_EXCHANGE) == 0) {
-    platform::sync_directory(parent);
+    const bool synced = swap_reached_disk(parent, out, error);
     remove_release(fresh);  // now the old release
-    return true;
+    return synced;
   }
   if (errno != EINVAL && errno != ENOSYS) {
     error = "cannot exchange " + fresh + " with " + out + ": " + std::strerror(errno);
@@ -159,9 +168,9 @@ bool swap_into_place(const std::string& fresh, const std::string& out_path, std:
     platform::os_calls().rename(aside.c_str(), out.c_str());  // the old release goes back
     return false;
   }
-  platform::sync_directory(parent);
+  const bool synced = swap_reached_disk(parent, out, error);
   remove_release(aside);
-  return true;
+  return synced;
 }
 
 void remove_release(const std::string& directory) {

@@ -31,7 +31,9 @@ bool may_replace(const std::string& out, std::string& error);
 
 // Moves the complete release in fresh to out: an atomic exchange when out exists (the
 // old release is then removed), a plain rename when it does not. Refused, with out
-// untouched, when may_replace refuses out.
+// untouched, when may_replace refuses out. False with the new release in place when
+// the parent directory cannot be synced after the rename: the swap may not outlast a
+// power cut.
 bool swap_into_place(const std::string& fresh, const std::string& out, std::string& error);
 
 // Removes a directory and everything in it: a release that could not be finished, or a

@@ -169,6 +169,21 @@ class FaultSweep : public ::testing::Test {
               << " runs; " << reported << " reported as failures, " << unharmed << " came through unharmed\n";
   }
 
+  // An index program (korvel, tavold) writing index from nothing.
+  void sweep_index_build(const std::string& program, ProgramRun run, int ok_exit, const std::string& index_path) {
+    must_succeed(run, ok_exit);
+    const Snapshot index = one_file(index_path);
+    ASSERT_FALSE(index.empty());
+    run.argv[0] = faulty(program);
+    sweep(
+        program, ok_exit,
+        [&](int) {
+          std::remove(tree.dir().at(index_path).c_str());
+          return Point{run, Snapshot(), index};
+        },
+        [&] { return one_file(index_path); });
+  }
+
   ProgramRun import_into(const std::string& source, const std::string& stamp, const std::string& directory) {
     ProgramRun run = tree.import_run(source, stamp);
     run.argv.back() = tree.dir().at(directory);
@@ -232,35 +247,12 @@ TEST_F(FaultSweep, SwapLeavesTheOldReleaseOrTheNewOneInPlace) {
 
 TEST_F(FaultSweep, KorvelLeavesNoIndexOrTheWholeIndex) {
   must_succeed(tree.import_run("A", "REL A"), 0);
-  must_succeed(tree.korvel_run(), 0);
-  const Snapshot index = one_file(SAM_INDEX);
-  ASSERT_FALSE(index.empty());
-  sweep(
-      "korvel", 0,
-      [&](int) {
-        std::remove(tree.dir().at(SAM_INDEX).c_str());
-        ProgramRun run = tree.korvel_run();
-        run.argv[0] = faulty("korvel");
-        return Point{run, Snapshot(), index};
-      },
-      [&] { return one_file(SAM_INDEX); });
+  sweep_index_build("korvel", tree.korvel_run(), 0, SAM_INDEX);
 }
 
 TEST_F(FaultSweep, TavoldLeavesNoIndexOrTheWholeIndex) {
-  const std::string ndx = "bbs/SYSTEM/wp/TROQ_WP.NDX";
   tree.write_white_pages(tree.source_callsigns("A", 3));
-  must_succeed(tree.tavold_run(), 1);
-  const Snapshot index = one_file(ndx);
-  ASSERT_FALSE(index.empty());
-  sweep(
-      "tavold", 1,
-      [&](int) {
-        std::remove(tree.dir().at(ndx).c_str());
-        ProgramRun run = tree.tavold_run();
-        run.argv[0] = faulty("tavold");
-        return Point{run, Snapshot(), index};
-      },
-      [&] { return one_file(ndx); });
+  sweep_index_build("tavold", tree.tavold_run(), 1, "bbs/SYSTEM/wp/TROQ_WP.NDX");
 }
 
 TEST_F(FaultSweep, BrevixKeepsTheOldStateRecordOrTheWholeNewOne) {
