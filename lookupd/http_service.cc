@@ -1,6 +1,7 @@
 // libmicrohttpd parses the requests; what it lets through that RFC 9112 forbids is
 // refused here before the body is read: a request whose length is unsure, a target
-// beyond MAX_REQUEST_BYTES (414), header fields beyond it (431), a body beyond it (413).
+// beyond MAX_REQUEST_BYTES or TARGET_PARAMETERS (414, before the library splits it),
+// header fields beyond MAX_REQUEST_BYTES (431), a body beyond it (413).
 // The request's target is taken whole from its URI log hook, because its own argument
 // parser splits only at "&" and QRZ-style clients separate with ";". Connections are
 // accepted here, not by the library, so that the gate can cut one off by shutting its
@@ -34,22 +35,40 @@ struct Exchange {
   std::string body;
   bool too_large = false;
   bool checked = false;
+  bool refused = false;  // answered already, ahead of the library
 };
 
-// Each argument of a target takes a record of the library's in the connection's memory,
-// beside the request itself: a target of MAX_REQUEST_BYTES holding nothing but "&"s
-// must still fit, or the library drops the connection without an answer.
-constexpr std::size_t MEMORY_PER_REQUEST_BYTE = 72;
-constexpr std::size_t LIBRARY_MEMORY = 16384;
+// The library clears a connection's whole memory after every request, so it is sized
+// for what a request may hold, no more. Half of it is first given to reading, which
+// must take a request line and header fields of MAX_REQUEST_BYTES each; the other half
+// holds the library's records of the target's parameters (about 32 bytes each in
+// 0.9.75; twice that is allowed) and of the answer. A target longer or with more
+// parameters is refused before the library splits it, since running out of that
+// memory makes the library drop the connection without an answer.
+constexpr std::size_t PARAMETER_RECORD_BYTES = 64;
+
+std::size_t connection_memory(std::size_t max_request_bytes) {
+  return 4 * max_request_bytes + TARGET_PARAMETERS * PARAMETER_RECORD_BYTES;
+}
 
 int connection_fd(struct MHD_Connection* connection) {
   const union MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
   return info != nullptr ? info->connect_fd : -1;
 }
 
-void* log_uri(void*, const char* uri, struct MHD_Connection*) {
+void* log_uri(void* service_pointer, const char* uri, struct MHD_Connection* connection) {
   auto* exchange = new Exchange();
   exchange->target = uri != nullptr ? uri : "";
+  if (const std::optional<std::string> refusal =
+          target_refusal(exchange->target, static_cast<HttpService*>(service_pointer)->max_request_bytes())) {
+    // Nothing of the library's is being sent now: it reads a request only once the
+    // previous answer has gone, so the socket's buffer takes these few bytes whole.
+    exchange->refused = true;
+    const int fd = connection_fd(connection);
+    const std::string answer = uri_too_long_bytes(*refusal);
+    send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_RDWR);
+  }
   return exchange;
 }
 
@@ -106,12 +125,11 @@ MHD_Result send_answer(HttpService& service, struct MHD_Connection* connection, 
   return queued;
 }
 
-// The refusal the request line and header fields call for, before any body is read.
-std::optional<Answer> head_refusal(HttpService& service, struct MHD_Connection* connection, const Exchange& exchange) {
+// The refusal the header fields call for, before any body is read.
+std::optional<Answer> head_refusal(HttpService& service, struct MHD_Connection* connection) {
   HeaderFields fields;
   MHD_get_connection_values(connection, MHD_HEADER_KIND, &collect_field, &fields);
   if (std::optional<Answer> refusal = framing_refusal(fields)) return refusal;
-  if (exchange.target.size() > service.max_request_bytes()) return Answer{414, TEXT_TYPE, "request target too long\n"};
   std::size_t field_bytes = 0;
   for (const auto& [name, value] : fields) field_bytes += name.size() + value.size() + 4;
   if (field_bytes > service.max_request_bytes()) return Answer{431, TEXT_TYPE, "request header fields too large\n"};
@@ -122,10 +140,10 @@ MHD_Result handle(void* service_pointer, struct MHD_Connection* connection, cons
                   const char*, const char* upload_data, size_t* upload_data_size, void** state) {
   auto& service = *static_cast<HttpService*>(service_pointer);
   auto* exchange = static_cast<Exchange*>(*state);
-  if (exchange == nullptr) return MHD_NO;
+  if (exchange == nullptr || exchange->refused) return MHD_NO;
   if (!exchange->checked) {
     exchange->checked = true;
-    if (const std::optional<Answer> refusal = head_refusal(service, connection, *exchange))
+    if (const std::optional<Answer> refusal = head_refusal(service, connection))
       return send_answer(service, connection, *refusal, true);
     if (!service.rate().take(client_address(connection)))
       return send_answer(service, connection, rate_refusal(exchange->target));
@@ -152,8 +170,7 @@ bool HttpService::start(const std::vector<int>& listeners, std::string& error) {
                                            [](int fd) { shutdown(fd, SHUT_RDWR); });
   if (listeners_.empty()) return true;
   const unsigned int threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  const std::size_t memory =
-      static_cast<std::size_t>(settings_.max_request_bytes) * MEMORY_PER_REQUEST_BYTE + LIBRARY_MEMORY;
+  const std::size_t memory = connection_memory(max_request_bytes());
   // The gate keeps the count; the library's own limit only leaves room for connections
   // shut by the gate and not yet closed.
   const unsigned int library_limit = static_cast<unsigned int>(settings_.max_connections) * 2 + 64;
@@ -161,7 +178,7 @@ bool HttpService::start(const std::vector<int>& listeners, std::string& error) {
                              0, nullptr, nullptr, &handle, this, MHD_OPTION_THREAD_POOL_SIZE, threads,
                              MHD_OPTION_CONNECTION_LIMIT, library_limit, MHD_OPTION_CONNECTION_TIMEOUT,
                              static_cast<unsigned int>(settings_.request_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                             memory, MHD_OPTION_URI_LOG_CALLBACK, &log_uri, nullptr, MHD_OPTION_NOTIFY_COMPLETED,
+                             memory, MHD_OPTION_URI_LOG_CALLBACK, &log_uri, this, MHD_OPTION_NOTIFY_COMPLETED,
                              &completed, this, MHD_OPTION_NOTIFY_CONNECTION, &connection_event, this, MHD_OPTION_END);
   if (daemon_ == nullptr || pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
     error = std::string("cannot start the HTTP service: ") + std::strerror(errno);

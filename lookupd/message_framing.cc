@@ -61,4 +61,19 @@ std::optional<Answer> framing_refusal(const HeaderFields& fields) {
   return std::nullopt;
 }
 
+std::optional<std::string> target_refusal(std::string_view target, std::size_t max_bytes) {
+  if (target.size() > max_bytes) return std::string("request target too long\n");
+  const std::size_t query = target.find('?');
+  if (query == std::string_view::npos) return std::nullopt;
+  if (static_cast<std::size_t>(std::count(target.begin() + static_cast<std::ptrdiff_t>(query), target.end(), '&')) >=
+      TARGET_PARAMETERS)
+    return "request target has more than " + std::to_string(TARGET_PARAMETERS) + " parameters\n";
+  return std::nullopt;
+}
+
+std::string uri_too_long_bytes(const std::string& body) {
+  return std::string("HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Type: ") + TEXT_TYPE +
+         "\r\nX-Content-Type-Options: nosniff\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 }  // namespace lookupd

@@ -1,9 +1,10 @@
 // The HTTP side's own decisions, apart from the sockets: which connection gives way
-// when slow clients crowd in, when a waiting one is cut off, and which length headers
-// a request may carry.
+// when slow clients crowd in, when a waiting one is cut off, which length headers
+// a request may carry, and which targets are refused before the library splits them.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "lookupd/connection_gate.h"
@@ -78,6 +79,28 @@ TEST(MessageFraming, RefusesWhatLeavesTheBodysLengthUnsure) {
     const auto refusal = lookupd::framing_refusal(c.fields);
     EXPECT_EQ(refusal ? refusal->status : 0, c.status) << c.fields.front().first << ": " << c.fields.front().second;
   }
+}
+
+TEST(MessageFraming, RefusesATargetTooLongOrOfTooManyParameters) {
+  const auto separated = [](std::size_t parameters, char separator) {
+    return "/xml.php?" + std::string(parameters - 1, separator);
+  };
+  const struct {
+    std::string target;
+    bool refused;
+  } cases[] = {
+      {"/W1AW/json", false},
+      {"/W1AW/json&" + std::string(600, '&'), false},  // no query: the library splits nothing
+      {separated(512, '&'), false},
+      {separated(513, '&'), true},
+      {separated(600, ';'), false},  // the library splits at "&" only
+      {"/" + std::string(999, 'a'), false},
+      {"/" + std::string(1000, 'a'), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lookupd::target_refusal(c.target, 1000).has_value(), c.refused)
+        << c.target.substr(0, 20) << "… of " << c.target.size();
+  EXPECT_EQ(*lookupd::target_refusal(separated(513, '&'), 1000), "request target has more than 512 parameters\n");
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ def exchange(raw):
     except (socket.timeout, ConnectionResetError):
         pass
     s.close()
-    return [int(line.split()[1]) for line in data.split(b"\r\n") if line.startswith(b"HTTP/1.")], closed
+    return [int(line.split()[1]) for line in data.split(b"\n") if line.startswith(b"HTTP/1.")], closed
 smuggled = b"GET /W1AW/json HTTP/1.1\r\nHost: x\r\n\r\n"
 post = b"POST /api/v1/call/w1aw HTTP/1.1\r\nHost: x\r\n"
+def target(query):
+    return ("GET /xml.php?" + query + " HTTP/1.1\r\nHost: x\r\n\r\n").encode()
 cases = [  # name, request, statuses wanted, closed wanted
     ("differing Content-Length", post + b"Content-Length: 0\r\nContent-Length: 38\r\n\r\n" + smuggled, [400], True),
     ("a Content-Length list that differs", post + b"Content-Length: 38, 0\r\n\r\n" + smuggled, [400], True),
@@ -45,7 +47,11 @@ cases = [  # name, request, statuses wanted, closed wanted
     ("chunked not last", post + b"Transfer-Encoding: chunked, gzip\r\n\r\n" + smuggled, [400], True),
     ("a coding besides chunked", post + b"Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + smuggled, [501], True),
     ("300 parameters", ("GET /xml.php?" + "&".join("p%d=v" % i for i in range(300)) + " HTTP/1.1\r\nHost: x\r\n\r\n").encode(), [200], False),
-    ("a target of only separators", ("GET /xml.php?" + "&" * 8000 + " HTTP/1.1\r\nHost: x\r\n\r\n").encode(), [200], False),
+    ("512 parameters", target("&" * 511), [200], False),
+    # More than the library has memory to split: refused before it tries.
+    ("513 parameters", target("&" * 512), [414], True),
+    ("a target of only separators", target("&" * 8000), [414], True),
+    ("513 parameters after an answer", smuggled + target("&" * 512), [200, 414], True),
     ("a target beyond MAX_REQUEST_BYTES", ("GET /W1AW/json?" + "a" * 9000 + " HTTP/1.1\r\nHost: x\r\n\r\n").encode(), [414], True),
     ("a very long target", ("GET /W1AW/json?" + "a" * 100000 + " HTTP/1.1\r\nHost: x\r\n\r\n").encode(), [414], True),
     ("2,000 header fields", b"GET /W1AW/json HTTP/1.1\r\nHost: x\r\n" + b"X: y\r\n" * 2000 + b"\r\n", [431], True),
