@@ -3,8 +3,7 @@
 // some clients stop reading at a missing element.
 #include "lookupd/callook_format.h"
 
-#include <nlohmann/json.hpp>
-
+#include "lookupd/json_writer.h"
 #include "lookupd/xml_text.h"
 
 namespace lookupd {
@@ -22,24 +21,30 @@ const char* status_word(CallookStatus status) {
 }  // namespace
 
 Answer callook_json(CallookStatus status, const std::optional<StationView>& station) {
-  nlohmann::ordered_json j;
-  j["status"] = status_word(status);
+  JsonWriter j(768);
+  j.open().text("status", status_word(status));
   if (status == CallookStatus::valid && station) {
     const StationView& s = *station;
-    j["type"] = s.type;
-    j["current"] = {{"callsign", s.callsign}, {"operClass", s.class_name}};
-    j["previous"] = {{"callsign", s.previous_callsign}, {"operClass", s.previous_class_name}};
-    j["trustee"] = {{"callsign", s.trustee_callsign}, {"name", s.trustee_name}};
-    j["name"] = s.name;
-    j["address"] = {{"line1", s.street}, {"line2", s.city_line}, {"attn", s.attention}};
-    j["location"] = {{"latitude", s.place.latitude}, {"longitude", s.place.longitude}, {"gridsquare", s.place.grid}};
-    j["otherInfo"] = {{"grantDate", us_date(s.grant)},
-                      {"expiryDate", us_date(s.expiry)},
-                      {"lastActionDate", us_date(s.last_action)},
-                      {"frn", s.frn},
-                      {"ulsUrl", s.uls_url}};
+    j.text("type", s.type);
+    j.open("current").text("callsign", s.callsign).text("operClass", s.class_name).close();
+    j.open("previous").text("callsign", s.previous_callsign).text("operClass", s.previous_class_name).close();
+    j.open("trustee").text("callsign", s.trustee_callsign).text("name", s.trustee_name).close();
+    j.text("name", s.name);
+    j.open("address").text("line1", s.street).text("line2", s.city_line).text("attn", s.attention).close();
+    j.open("location")
+        .text("latitude", s.place.latitude)
+        .text("longitude", s.place.longitude)
+        .text("gridsquare", s.place.grid)
+        .close();
+    j.open("otherInfo")
+        .text("grantDate", us_date(s.grant))
+        .text("expiryDate", us_date(s.expiry))
+        .text("lastActionDate", us_date(s.last_action))
+        .text("frn", s.frn)
+        .text("ulsUrl", s.uls_url)
+        .close();
   }
-  return Answer{200, JSON_TYPE, j.dump() + "\n"};
+  return Answer{200, JSON_TYPE, j.close().take_line()};
 }
 
 Answer callook_xml(CallookStatus status, const std::optional<StationView>& station) {
