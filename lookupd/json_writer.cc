@@ -42,9 +42,13 @@ void JsonWriter::begin_member(std::string_view key) {
 void JsonWriter::append_string(std::string_view value) {
   static constexpr char HEX[] = "0123456789abcdef";
   text_ += '"';
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  std::size_t plain_from = 0;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(value[at]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    text_.append(value, plain_from, at - plain_from);
+    plain_from = at + 1;
+    switch (byte) {
       case '"': text_ += "\\\""; break;
       case '\\': text_ += "\\\\"; break;
       case '\b': text_ += "\\b"; break;
@@ -53,15 +57,12 @@ void JsonWriter::append_string(std::string_view value) {
       case '\r': text_ += "\\r"; break;
       case '\t': text_ += "\\t"; break;
       default:
-        if (byte < 0x20) {
-          text_ += "\\u00";
-          text_ += HEX[byte >> 4];
-          text_ += HEX[byte & 0xF];
-        } else {
-          text_ += c;
-        }
+        text_ += "\\u00";
+        text_ += HEX[byte >> 4];
+        text_ += HEX[byte & 0xF];
     }
   }
+  text_.append(value, plain_from);
   text_ += '"';
 }
 
