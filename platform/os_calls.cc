@@ -18,8 +18,9 @@ int system_openat(int directory, const char* path, int flags, mode_t mode) {
 }
 
 const OsCalls SYSTEM_CALLS = {
-    system_open, system_openat, ::write,  ::pwrite,   ::fsync, ::fdatasync, ::ftruncate, ::fchmod,  ::close,
-    ::rename,    ::renameat2,   ::unlink, ::unlinkat, ::link,  ::symlink,   ::mkdir,     ::mkdtemp, ::mkostemp,
+    system_open, system_openat, ::write,   ::pwrite,    ::fsync,     ::fdatasync, ::ftruncate,
+    ::fchmod,    ::close,       ::rename,  ::renameat2, ::unlink,    ::unlinkat,  ::link,
+    ::symlink,   ::mkdir,       ::mkdtemp, ::mkostemp,  ::utimensat,
 };
 
 }  // namespace

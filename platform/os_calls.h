@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 
@@ -30,6 +31,7 @@ struct OsCalls {
   int (*mkdir)(const char* path, mode_t mode);
   char* (*mkdtemp)(char* pattern);
   int (*mkostemp)(char* pattern, int flags);
+  int (*utimensat)(int directory, const char* path, const struct timespec times[2], int flags);
 };
 
 // The table every call goes through; a test may change its entries.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/dos_path.h"
+#include "platform/os_calls.h"
 #include "platform/replace_file.h"
 
 namespace fbbsync {
@@ -41,7 +42,7 @@ int stamp_output(const std::string& output_path, const FileLook& source) {
   if (!host) return 0;
   // The access time is left as it is.
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(source.seconds), source.nanoseconds}};
-  return utimensat(AT_FDCWD, host->c_str(), times, 0) == 0 ? 1 : 0;
+  return platform::os_calls().utimensat(AT_FDCWD, host->c_str(), times, 0) == 0 ? 1 : 0;
 }
 
 int replace_output(const std::string& output_path, const std::string& contents, const FileLook& source) {

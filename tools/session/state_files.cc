@@ -23,6 +23,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_sweep.h"
+#include "platform/os_calls.h"
 #include "platform/record_store.h"
 #include "tools/session/session_log.h"
 
@@ -72,12 +73,13 @@ void make_new_state_file(const std::string& directory, const std::string& name) 
   const std::optional<std::string> host = platform::resolve_dos_path(directory);
   if (!host || host->empty()) return;
   const std::string path = *host + (host->back() == '/' ? "" : "/") + name;
-  const int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int handle =
+      platform::os_calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (handle < 0) return;  // there already, or brevix makes it
   std::uint8_t bytes[common::DIALOGUE_STATE_SIZE];
   common::encode_dialogue_state(common::DialogueState{}, bytes);
-  const bool written = write(handle, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
-  if (close(handle) != 0 || !written) unlink(path.c_str());
+  const bool written = platform::os_calls().write(handle, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
+  if (platform::os_calls().close(handle) != 0 || !written) platform::os_calls().unlink(path.c_str());
 }
 
 }  // namespace
