@@ -81,10 +81,13 @@ printf '#include "common/format.h"\n#include "samapi/engine/station_book.h"\n' >
 echo '#include "platform/file.h"' > "$tree/samapi/engine/station_book.h"
 echo '#include "common/format.h"' > "$tree/server/config.h"
 echo '#include "common/format.h"' > "$tree/tools/session/state.cc"
+echo '#include "samapi/commands.h"' > "$tree/samapi/main.cc"
+echo '#include "platform/file.h"' > "$tree/samapi/commands.h"
 git -C "$tree" add -A
 expect_pass "includes along the layering" "$scripts/check-includes" "$tree"
 for bad in "platform/file.h:common/format.h" "common/format.h:server/config.h" \
-  "tools/session/state.cc:server/config.h" "lookupd/router.cc:samapi/engine/engine.h"; do
+  "tools/session/state.cc:server/config.h" "lookupd/router.cc:samapi/engine/engine.h" \
+  "samapi/main.cc:samapi/import/import_release.h"; do
   file=${bad%%:*} header=${bad#*:}
   cp "$tree/$file" "$work/kept"
   echo "#include \"$header\"" >> "$tree/$file"
