@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "lookupd/api_format.h"
 #include "lookupd/callook_format.h"
 #include "lookupd/hamqth_format.h"
@@ -41,8 +42,8 @@ std::optional<std::string> pattern_of(const std::optional<std::string>& text, bo
   if (text->size() > 40) return std::nullopt;
   std::string pattern;
   for (char c : *text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '?' ||
+    c = common::ascii_upper(c);
+    const bool allowed = common::is_ascii_upper(c) || common::is_ascii_digit(c) || c == '*' || c == '?' ||
                          (name && (c == ' ' || c == '\'' || c == '-' || c == '.' || c == ','));
     if (!allowed) return std::nullopt;
     pattern += c;
