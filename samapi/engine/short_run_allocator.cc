@@ -1,9 +1,11 @@
 // Every block carries its usable size in the 8 bytes before it (SQLite asks a block's
 // size back, and 8 keeps its blocks 8-byte aligned as it requires). A block inside the
 // region is a multiple of 16 bytes up to 1 KiB, where nearly all of SQLite's requests
-// fall, or a power of two up to 64 KiB, and goes back to its size's free list; anything
-// else was the C library's and goes back to it. The fine sizes keep the pages a turn
-// touches few: each new page of memory costs a page fault.
+// fall, a multiple of 256 bytes up to 8 KiB, or a power of two up to 64 KiB, and goes
+// back to its size's free list; anything else was the C library's and goes back to it.
+// The fine sizes keep the pages a turn touches few: each new page of memory costs a
+// page fault. A page of the callbook's cache asks for a little more than 4 KiB; in a
+// block of 8 KiB each would touch two pages of memory, packed at 256 bytes near one.
 #include "samapi/engine/short_run_allocator.h"
 
 #include <cstdint>
@@ -18,9 +20,15 @@ constexpr std::size_t HEADER = 8;
 constexpr std::size_t FINE_STEP = 16;
 constexpr std::size_t FINE_LIMIT = 1024;              // sizes to here go in steps of 16
 constexpr int FINE_CLASSES = FINE_LIMIT / FINE_STEP;  // classes 1 to 64
-constexpr int LARGEST_POWER = 16;                     // 64 KiB, the largest block
+constexpr std::size_t PAGE_STEP = 256;
+constexpr std::size_t PAGE_LIMIT = 8192;  // and from there to here in steps of 256
+constexpr int PAGE_CLASSES = static_cast<int>((PAGE_LIMIT - FINE_LIMIT) / PAGE_STEP);
+constexpr int PAGE_LIMIT_POWER = 13;  // PAGE_LIMIT as a power of two
+constexpr int LARGEST_POWER = 16;     // 64 KiB, the largest block
 constexpr std::size_t LARGEST_BLOCK = std::size_t{1} << LARGEST_POWER;
-constexpr int CLASSES = FINE_CLASSES + LARGEST_POWER - 10 + 1;  // and one per power above 1 KiB
+// and one per power above PAGE_LIMIT, with room for the class numbers starting at 1
+constexpr int CLASSES = FINE_CLASSES + PAGE_CLASSES + LARGEST_POWER - PAGE_LIMIT_POWER + 1;
+static_assert(std::size_t{1} << PAGE_LIMIT_POWER == PAGE_LIMIT);
 // A callsign turn asks SQLite for about 300 KiB in all; the region leaves room for a
 // turn that walks a few hundred name entries.
 constexpr std::size_t REGION_SIZE = 1024 * 1024;
@@ -32,14 +40,18 @@ void* free_blocks[CLASSES] = {};
 // The class of a request of bytes (at most LARGEST_BLOCK) and the size of its blocks.
 int size_class(std::size_t bytes) {
   if (bytes <= FINE_LIMIT) return static_cast<int>((bytes + FINE_STEP - 1) / FINE_STEP);
-  int power = 11;
+  if (bytes <= PAGE_LIMIT) return FINE_CLASSES + static_cast<int>((bytes - FINE_LIMIT + PAGE_STEP - 1) / PAGE_STEP);
+  int power = PAGE_LIMIT_POWER + 1;
   while ((std::size_t{1} << power) < bytes) ++power;
-  return FINE_CLASSES + power - 10;
+  return FINE_CLASSES + PAGE_CLASSES + power - PAGE_LIMIT_POWER;
 }
 
 std::size_t block_size_of(int size_class) {
   if (size_class <= FINE_CLASSES) return static_cast<std::size_t>(size_class) * FINE_STEP;
-  return std::size_t{1} << (size_class - FINE_CLASSES + 10);
+  if (size_class <= FINE_CLASSES + PAGE_CLASSES) {
+    return FINE_LIMIT + static_cast<std::size_t>(size_class - FINE_CLASSES) * PAGE_STEP;
+  }
+  return std::size_t{1} << (size_class - FINE_CLASSES - PAGE_CLASSES + PAGE_LIMIT_POWER);
 }
 
 bool in_region(const void* block) {

@@ -13,7 +13,7 @@ namespace {
 const sqlite3_mem_methods& methods() { return *samapi::short_run_allocator(); }
 
 TEST(ShortRunAllocator, GivesAtLeastWhatIsAskedAndWhatItsRoundingPromises) {
-  for (int asked : {1, 15, 16, 17, 100, 4096, 65536, 65537, 300000}) {
+  for (int asked : {1, 15, 16, 17, 100, 1024, 1025, 4096, 4353, 8192, 8193, 65536, 65537, 300000}) {
     void* block = methods().xMalloc(methods().xRoundup(asked));
     ASSERT_NE(block, nullptr) << asked;
     EXPECT_GE(methods().xSize(block), methods().xRoundup(asked)) << asked;
@@ -22,6 +22,9 @@ TEST(ShortRunAllocator, GivesAtLeastWhatIsAskedAndWhatItsRoundingPromises) {
     methods().xFree(block);
   }
   EXPECT_EQ(methods().xMalloc(0), nullptr);
+  // A page of the cache (4 KiB and SQLite's few hundred bytes about it) is packed close,
+  // not rounded to 8 KiB, where it would touch two pages of memory.
+  EXPECT_LE(methods().xRoundup(4096 + 264), 4096 + 512);
 }
 
 TEST(ShortRunAllocator, GrowingKeepsTheBytesAndAFreedBlockIsGivenAgain) {
@@ -32,7 +35,7 @@ TEST(ShortRunAllocator, GrowingKeepsTheBytesAndAFreedBlockIsGivenAgain) {
   EXPECT_STREQ(grown, "twenty bytes, kept.");
   EXPECT_EQ(methods().xRealloc(grown, 100), grown);
   methods().xFree(grown);
-  EXPECT_EQ(methods().xMalloc(4097), grown);
+  EXPECT_EQ(methods().xMalloc(4900), grown);
   methods().xFree(grown);
 }
 
