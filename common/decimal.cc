@@ -1,6 +1,8 @@
 // Decimal reading with the wrap-around of a 32-bit long.
 #include "common/decimal.h"
 
+#include "common/ascii.h"
+
 namespace common {
 
 std::int32_t read_decimal(std::string_view text) {
@@ -12,7 +14,7 @@ std::int32_t read_decimal(std::string_view text) {
     ++i;
   }
   std::uint32_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+  while (i < text.size() && is_ascii_digit(text[i])) {
     value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
     ++i;
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "common/ascii.h"
 #include "common/callbook_record.h"
 #include "common/le_bytes.h"
 #include "common/name_compare.h"
@@ -37,7 +38,7 @@ constexpr std::uint16_t ENGINE_VERSION = 100;
 std::string upper_case(const char* text) {
   std::string upper(text);
   for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = common::ascii_upper(c);
   }
   return upper;
 }

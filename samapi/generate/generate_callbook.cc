@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "platform/directory_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -142,8 +143,7 @@ int write_daily(const std::string& directory, const GenerateOptions& options, co
 bool valid_daily_name(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   for (char c : name) {
-    bool plain =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    bool plain = common::is_ascii_letter_or_digit(c) || c == '_' || c == '-' || c == '.';
     if (!plain) return false;
   }
   return true;

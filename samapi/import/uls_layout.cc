@@ -4,21 +4,17 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "samapi/import/uls_date.h"
 
 namespace samapi::import {
 
 namespace {
 
-bool all_digits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-bool all_letters(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-}
+bool all_digits(std::string_view text) { return std::all_of(text.begin(), text.end(), common::is_ascii_digit); }
+bool all_letters(std::string_view text) { return std::all_of(text.begin(), text.end(), common::is_ascii_letter); }
 bool alphanumeric(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+  return std::all_of(text.begin(), text.end(), common::is_ascii_letter_or_digit);
 }
 bool one_of(std::string_view text, std::initializer_list<std::string_view> codes) {
   return std::find(codes.begin(), codes.end(), text) != codes.end();
@@ -35,7 +31,7 @@ bool en_sound(const Fields& f) {
          one_of(field(f, en::ENTITY_TYPE), {"L", "CL", "CE", "CR", "CS", "E", "O", "R", "S", ""}) &&
          field(f, en::MI).size() <= 1 && field(f, en::STATE).size() <= 2 && all_letters(field(f, en::STATE)) &&
          zip.size() <= 10 &&
-         std::all_of(zip.begin(), zip.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; }) &&
+         std::all_of(zip.begin(), zip.end(), [](char c) { return common::is_ascii_digit(c) || c == '-'; }) &&
          all_digits(field(f, 21)) && all_digits(field(f, 22)) && field(f, en::APPLICANT_TYPE).size() <= 1 &&
          all_letters(field(f, en::APPLICANT_TYPE)) && date_or_empty(field(f, 26));
 }

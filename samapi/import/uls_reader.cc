@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "common/ascii.h"
 #include "platform/clock.h"
 #include "samapi/engine/station_text.h"
 #include "samapi/import/line_reader.h"
@@ -129,7 +130,7 @@ bool read_uls_set(SourceFiles& files, const UlsReadOptions& options, ImportRepor
         std::int32_t last_action = date_key(parse_uls_date(field(f, hd::LAST_ACTION_DATE)));
         set.newest_action = std::max(set.newest_action, last_action);
         char status = field(f, hd::LICENSE_STATUS)[0];
-        if (status >= 'a' && status <= 'z') status = static_cast<char>(status - 'a' + 'A');
+        status = common::ascii_upper(status);
         if (status != 'A' && !options.include_inactive) return ImportReport::filter(tally, INACTIVE);
         Licence licence;
         licence.usi = usi;

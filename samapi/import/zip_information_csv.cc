@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "samapi/engine/station_text.h"
 #include "samapi/import/byte_source.h"
 #include "samapi/import/line_reader.h"
@@ -29,7 +30,7 @@ bool read_zip_information(const std::string& path, ImportReport& report, std::ma
     std::size_t comma = line.find(',');
     std::string zip = line.substr(0, comma);
     zip.erase(std::remove(zip.begin(), zip.end(), ' '), zip.end());
-    bool digits = zip.size() == 5 && std::all_of(zip.begin(), zip.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool digits = zip.size() == 5 && std::all_of(zip.begin(), zip.end(), common::is_ascii_digit);
     if (comma == std::string::npos || !digits) {
       report.reject(tally, lines.line_number(), "not a five-digit zip, a comma and a text");
       continue;
