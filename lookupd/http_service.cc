@@ -44,11 +44,14 @@ struct Exchange {
 // holds the library's records of the target's parameters (about 32 bytes each in
 // 0.9.75; twice that is allowed) and of the answer. A target longer or with more
 // parameters is refused before the library splits it, since running out of that
-// memory makes the library drop the connection without an answer.
+// memory makes the library drop the connection without an answer. Below 8192 the
+// reading half stays as large: with less, the library's records of a target's many
+// parameters and of a thousand short header fields leave it no room to answer 431.
 constexpr std::size_t PARAMETER_RECORD_BYTES = 64;
+constexpr std::size_t LEAST_READ_BYTES = 8192;
 
 std::size_t connection_memory(std::size_t max_request_bytes) {
-  return 4 * max_request_bytes + TARGET_PARAMETERS * PARAMETER_RECORD_BYTES;
+  return 4 * std::max(max_request_bytes, LEAST_READ_BYTES) + TARGET_PARAMETERS * PARAMETER_RECORD_BYTES;
 }
 
 int connection_fd(struct MHD_Connection* connection) {

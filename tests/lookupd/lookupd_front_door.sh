@@ -145,5 +145,19 @@ made=$(grep -x "[0-9]*" "$work/crowd.log" | tail -n 1)
 echo "the quick client's answer times beside $made slow connections (s): $(cut -d' ' -f2 "$work/times" | tr '\n' ' ')"
 [ "${made:-0}" -ge 1000 ] || failures="$failures crowd(only ${made:-0} slow connections made: $(cat "$work/crowd.log"))"
 awk '$1 != 200 || $2 > 0.1 { late++ } END { exit late > 0 }' "$work/times" || failures="$failures quick-client"
+# At the smallest MAX_REQUEST_BYTES, a target of 512 parameters beside a thousand short
+# header fields still gets its 431 rather than hanging unanswered.
+start_daemon REQUEST_TIMEOUT=2 MAX_REQUEST_BYTES=1024
+python3 - "$http_port" << 'PY' || failures="$failures small-setting"
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
+s.settimeout(4)
+s.sendall(b"GET /xml.php?" + b"&" * 511 + b" HTTP/1.1\r\nHost: x\r\n" + b"X:y\r\n" * 1000 + b"\r\n")
+data = b""
+while chunk := s.recv(65536):
+    data += chunk
+if not data.startswith(b"HTTP/1.1 431"):
+    sys.exit("FAIL: 512 parameters and 1,000 fields at MAX_REQUEST_BYTES=1024: answered %r" % data[:40])
+PY
 [ -z "$failures" ] || fail "$failures"
 echo "PASS: framing refused and closed, trickles cut off, the quick client answered beside the slow crowd"
