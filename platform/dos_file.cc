@@ -71,33 +71,81 @@ int seek_in(void* cookie, off64_t* offset, int whence) {
 
 int close_through_table(void* cookie) { return os_calls().close(descriptor_of(cookie)); }
 
+// A stream that only reads is given its buffer, which spares its first read a look at
+// the file's block size; one that writes is a cookie stream and allocates its own. The
+// buffer belongs to the DosFile, whose stream is closed before it is freed.
+constexpr std::size_t READ_BUFFER_SIZE = 4096;
+
+std::unique_ptr<char[]> buffer_for(FileMode mode) {
+  return writes(mode) ? nullptr : std::unique_ptr<char[]>(new char[READ_BUFFER_SIZE]);
+}
+
 // The stream over descriptor, which it closes; nullptr (descriptor closed) when none
 // can be made.
-std::FILE* stream_over(int descriptor, FileMode mode) {
+std::FILE* stream_over(int descriptor, FileMode mode, char* read_buffer) {
   std::FILE* stream = nullptr;
   if (writes(mode)) {
     const cookie_io_functions_t calls = {read_from, write_through_table, seek_in, close_through_table};
     stream = fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)), stdio_mode(mode), calls);
   } else {
     stream = fdopen(descriptor, stdio_mode(mode));
+    if (stream != nullptr) setvbuf(stream, read_buffer, _IOFBF, READ_BUFFER_SIZE);
   }
   if (stream == nullptr) os_calls().close(descriptor);
   return stream;
 }
 
+// Opens path to read: as written first, where nearly every file is, and resolved (and
+// opened again) only when that fails and the resolution names another entry. host_path
+// receives the path opened or tried; -1 with errno set when nothing opens, EINVAL for a
+// path with no host path.
+int open_to_read(std::string_view path, int flags, std::string& host_path) {
+  std::optional<std::string> written = dos_path_as_written(path);
+  if (!written || written->empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int descriptor = os_calls().open(written->c_str(), flags, 0);
+  if (descriptor >= 0) {
+    host_path = std::move(*written);
+    return descriptor;
+  }
+  const int failure = errno;
+  std::optional<std::string> resolved = resolve_dos_path(path);
+  if (resolved && !resolved->empty() && *resolved != *written) {
+    host_path = std::move(*resolved);
+    return os_calls().open(host_path.c_str(), flags, 0);
+  }
+  host_path = std::move(*written);
+  errno = failure;
+  return -1;
+}
+
 }  // namespace
 
-DosFile::DosFile(std::FILE* stream, int descriptor, std::string host_path, bool text)
-    : stream_(stream), descriptor_(descriptor), host_path_(std::move(host_path)), text_(text) {}
+DosFile::DosFile(std::FILE* stream, std::unique_ptr<char[]> buffer, int descriptor, std::string host_path, bool text)
+    : stream_(stream),
+      buffer_(std::move(buffer)),
+      descriptor_(descriptor),
+      host_path_(std::move(host_path)),
+      text_(text) {}
 
 DosFile::~DosFile() {
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
 std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
-  std::optional<std::string> host_path = resolve_dos_path(path);
-  if (!host_path || host_path->empty()) return nullptr;
-  const int descriptor = os_calls().open(host_path->c_str(), open_flags(mode), 0666);
+  std::string host_path;
+  int descriptor = -1;
+  if (writes(mode)) {
+    // Created as written only where no entry of another case stands: resolved first.
+    std::optional<std::string> resolved = resolve_dos_path(path);
+    if (!resolved || resolved->empty()) return nullptr;
+    host_path = std::move(*resolved);
+    descriptor = os_calls().open(host_path.c_str(), open_flags(mode), 0666);
+  } else {
+    descriptor = open_to_read(path, open_flags(mode), host_path);
+  }
   if (descriptor < 0) return nullptr;
   // A directory opens for reading; DOS would not, and no read of it works.
   struct stat status;
@@ -105,17 +153,19 @@ std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
     os_calls().close(descriptor);
     return nullptr;
   }
-  std::FILE* stream = stream_over(descriptor, mode);
+  std::unique_ptr<char[]> buffer = buffer_for(mode);
+  std::FILE* stream = stream_over(descriptor, mode, buffer.get());
   if (stream == nullptr) return nullptr;
   const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
-  return std::unique_ptr<DosFile>(new DosFile(stream, descriptor, std::move(*host_path), text));
+  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(buffer), descriptor, std::move(host_path), text));
 }
 
 std::unique_ptr<DosFile> DosFile::adopt(int descriptor, std::string host_path, FileMode mode) {
-  std::FILE* stream = stream_over(descriptor, mode);
+  std::unique_ptr<char[]> buffer = buffer_for(mode);
+  std::FILE* stream = stream_over(descriptor, mode, buffer.get());
   if (stream == nullptr) return nullptr;
   const bool text = mode == FileMode::read_text || mode == FileMode::write_text;
-  return std::unique_ptr<DosFile>(new DosFile(stream, descriptor, std::move(host_path), text));
+  return std::unique_ptr<DosFile>(new DosFile(stream, std::move(buffer), descriptor, std::move(host_path), text));
 }
 
 // The next byte of a text-mode file as DOS reads it, or EOF: CR LF comes as LF, a CR
@@ -350,9 +400,8 @@ bool is_regular(int handle, off_t* size) {
 
 RegularFileRead read_regular_file(std::string_view path, std::string& contents) {
   contents.clear();
-  std::optional<std::string> host_path = resolve_dos_path(path);
-  if (!host_path || host_path->empty()) return RegularFileRead::failed;
-  int handle = os_calls().open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  std::string host_path;
+  int handle = open_to_read(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
   if (handle < 0) {
     if (errno == ENOENT) return RegularFileRead::absent;
     return errno == ELOOP ? RegularFileRead::link : RegularFileRead::failed;
@@ -385,9 +434,8 @@ bool write_record_file(std::string_view path, const void* bytes, std::size_t siz
 }
 
 long read_record_file(std::string_view path, void* bytes, std::size_t size) {
-  std::optional<std::string> host_path = resolve_dos_path(path);
-  if (!host_path || host_path->empty()) return -1;
-  int handle = os_calls().open(host_path->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  std::string host_path;
+  int handle = open_to_read(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
   if (handle < 0) return -1;
   off_t file_size = 0;
   long got = -1;

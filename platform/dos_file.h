@@ -74,10 +74,11 @@ class DosFile {
   const std::string& host_path() const { return host_path_; }
 
  private:
-  DosFile(std::FILE* stream, int descriptor, std::string host_path, bool text);
+  DosFile(std::FILE* stream, std::unique_ptr<char[]> buffer, int descriptor, std::string host_path, bool text);
   int next_text_byte();
 
   std::FILE* stream_;
+  std::unique_ptr<char[]> buffer_;  // the buffer of a stream that only reads
   int descriptor_;
   std::string host_path_;
   bool text_;

@@ -61,7 +61,13 @@ bool entry_exists(const std::string& path) {
 
 // The entry of directory that equals component ignoring ASCII case; of several, the
 // least in byte order, so that the choice does not depend on the directory's order.
+// Upper-case letters sort before lower-case ones, so the name in upper case is the least
+// of its kind wherever it exists: one look for it spares reading the directory in the
+// common case of a DOS installation, whose names are in upper case.
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory, std::string_view component) {
+  std::string upper(component);
+  for (char& c : upper) c = ascii_upper(c);
+  if (entry_exists(join(directory, upper))) return upper;
   DIR* stream = opendir(directory.empty() ? "." : directory.c_str());
   if (stream == nullptr) return std::nullopt;
   std::optional<std::string> found;
@@ -163,6 +169,15 @@ std::string resolve_by_walking(std::string resolved, const std::vector<std::stri
 }
 
 }  // namespace
+
+std::optional<std::string> dos_path_as_written(std::string_view path) {
+  std::string_view rest = path;
+  std::optional<std::string> start = path_start(rest);
+  if (!start) return std::nullopt;
+  std::string written = as_written_path(std::move(*start), split_components(rest), nullptr);
+  if (written.empty() && !path.empty()) written = ".";
+  return written;
+}
 
 std::optional<std::string> resolve_dos_path(std::string_view path) {
   std::string_view rest = path;

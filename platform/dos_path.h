@@ -18,6 +18,11 @@ namespace platform {
 // otherwise are remembered for the rest of the run.
 std::optional<std::string> resolve_dos_path(std::string_view path);
 
+// The host path with every component as written (the drive mapped, the pinned
+// directory's handle in place), looking at no file: for an open that tries it first and
+// takes resolve_dos_path only when it fails. nullopt for a drive without a mapping.
+std::optional<std::string> dos_path_as_written(std::string_view path);
+
 // Drops the directories remembered; for a change of the pinned directory, whose handle
 // the remembered paths below it name, and for tests.
 void forget_found_directories();

@@ -201,6 +201,48 @@ TEST(DosFile, OpensThroughADriveInAnyCase) {
   EXPECT_EQ(lines_of(*file, 64), (std::vector<std::string>{"state\n"}));
 }
 
+// A read opens the path as written and resolves it only when that fails; an entry as
+// written still shadows one of other case when it cannot be opened itself (a dangling
+// link), exactly as when every path was resolved first.
+TEST(DosFile, ReadsOpenAsWrittenThenIgnoringCase) {
+  test_support::ScratchDir scratch;
+  scratch.write("BBS/REC.DAT", "upper");
+  scratch.write("BBS/Other.Dat", "other");
+  scratch.write("BBS/real.dat", "real");
+  scratch.make_dir("BBS/Folder.Dat");
+  ASSERT_EQ(symlink("real.dat", scratch.at("BBS/Linked.Dat").c_str()), 0);
+  ASSERT_EQ(symlink("gone.dat", scratch.at("BBS/REAL.DAT").c_str()), 0);
+  ScopedEnvironment drive("DOS_DRIVE_C", scratch.path());
+  ScopedEnvironment unmapped("DOS_DRIVE_Q", std::nullopt);
+  struct Case {
+    const char* path;
+    platform::RegularFileRead outcome;
+    const char* contents;  // of the regular file, and of the DosFile when it opens
+    bool dos_file_opens;
+  };
+  using platform::RegularFileRead;
+  for (const Case& c : {Case{"C:\\BBS\\REC.DAT", RegularFileRead::read, "upper", true},
+                        Case{"c:\\bbs\\rec.dat", RegularFileRead::read, "upper", true},
+                        Case{"C:\\BBS\\OTHER.DAT", RegularFileRead::read, "other", true},
+                        Case{"C:\\BBS\\real.dat", RegularFileRead::read, "real", true},
+                        Case{"C:\\BBS\\REAL.DAT", RegularFileRead::link, "", false},
+                        Case{"C:\\BBS\\LINKED.DAT", RegularFileRead::link, "real", true},
+                        Case{"C:\\BBS\\FOLDER.DAT", RegularFileRead::not_regular, "", false},
+                        Case{"C:\\BBS\\MISSING.DAT", RegularFileRead::absent, "", false},
+                        Case{"C:\\NOWHERE\\REC.DAT", RegularFileRead::absent, "", false},
+                        Case{"Q:\\REC.DAT", RegularFileRead::failed, "", false}}) {
+    std::string contents = "left over";
+    EXPECT_EQ(platform::read_regular_file(c.path, contents), c.outcome) << c.path;
+    EXPECT_EQ(contents, c.outcome == RegularFileRead::read ? c.contents : "") << c.path;
+    char record[16] = {};
+    const long expected_record = c.outcome == RegularFileRead::read ? static_cast<long>(std::strlen(c.contents)) : -1;
+    EXPECT_EQ(platform::read_record_file(c.path, record, sizeof record), expected_record) << c.path;
+    std::optional<std::string> whole = platform::read_whole_file(c.path, FileMode::read_binary);
+    EXPECT_EQ(whole.has_value(), c.dos_file_opens) << c.path;
+    EXPECT_EQ(whole.value_or(""), c.dos_file_opens ? c.contents : "") << c.path;
+  }
+}
+
 TEST(DosFile, UnmappedDriveCannotBeOpened) {
   ScopedEnvironment unmapped("DOS_DRIVE_Q", std::nullopt);
   EXPECT_EQ(DosFile::open("Q:\\INIT.SRV", FileMode::read_text), nullptr);

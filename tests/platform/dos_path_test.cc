@@ -115,6 +115,11 @@ TEST(ResolveDosPath, ExactNameWinsOverOtherCase) {
   EXPECT_EQ(resolve_dos_path(scratch.at("dup/ABC")), scratch.at("dup/ABC"));
   // Of several entries that match, the least in byte order: the choice is stable.
   EXPECT_EQ(resolve_dos_path(scratch.at("dup/Abc")), scratch.at("dup/ABC"));
+  // With no entry in upper case, the least of the others.
+  scratch.write("mix/aBc", "later");
+  scratch.write("mix/Abc", "least");
+  EXPECT_EQ(resolve_dos_path(scratch.at("mix/abc")), scratch.at("mix/Abc"));
+  EXPECT_EQ(resolve_dos_path(scratch.at("mix/ABC")), scratch.at("mix/Abc"));
 }
 
 // Directories found are remembered for the rest of the run; a missing one is not, so a
