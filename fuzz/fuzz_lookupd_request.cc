@@ -17,7 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static lookupd::ReleaseHolder* releases = [] {
     fuzz::ensure_fixture_callbook();
-    return new lookupd::ReleaseHolder();
+    return new lookupd::ReleaseHolder(1);  // one answer at a time, as a fuzz run asks
   }();
   static lookupd::SessionKeys sessions(std::chrono::seconds(60), {});
   static lookupd::Router router(*releases, sessions, 20);
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t split = text.find('\n');
   lookupd::Request request{data[0] % 2 ? "POST" : "GET", "/" + text.substr(0, split),
-                           split == std::string::npos ? "" : text.substr(split + 1)};
+                           split == std::string::npos ? "" : text.substr(split + 1), "127.0.0.1"};
   const lookupd::Answer answer = router.answer(request);
   if (answer.status < 200 || answer.status > 599) std::abort();
   if (answer.content_type == lookupd::XML_TYPE) {
