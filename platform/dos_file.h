@@ -1,7 +1,8 @@
 // Files opened through the DOS file layer, in text mode (CR LF read as LF, Ctrl-Z ends
 // the file) or binary mode (bytes unchanged). The suite opens its files here or in the
 // other files of platform/, and every call of theirs that writes, syncs, renames,
-// creates, removes or closes goes through the one table of os_calls.h.
+// creates or removes, and the close of every file written, goes through the one table
+// of os_calls.h.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // The calls into Linux that change files and directories, made through one table of
-// function pointers: the file layer calls nothing else to write, sync, rename, create,
-// remove or close. A test puts its own entry in place of one (a write that fails with
-// ENOSPC at its N-th call, a rename that fails with EIO) to see what a run does when
-// the disk fails it, and puts the real one back.
+// function pointers: the file layer calls nothing else to write, sync, rename, create
+// or remove, nor to close a file it wrote. A test puts its own entry in place of one
+// (a write that fails with ENOSPC at its N-th call, a rename that fails with EIO) to
+// see what a run does when the disk fails it, and puts the real one back.
 #pragma once
 
 #include <sys/types.h>
