@@ -95,32 +95,6 @@ std::FILE* stream_over(int descriptor, FileMode mode, char* read_buffer) {
   return stream;
 }
 
-// Opens path to read: as written first, where nearly every file is, and resolved (and
-// opened again) only when that fails and the resolution names another entry. host_path
-// receives the path opened or tried; -1 with errno set when nothing opens, EINVAL for a
-// path with no host path.
-int open_to_read(std::string_view path, int flags, std::string& host_path) {
-  std::optional<std::string> written = dos_path_as_written(path);
-  if (!written || written->empty()) {
-    errno = EINVAL;
-    return -1;
-  }
-  const int descriptor = os_calls().open(written->c_str(), flags, 0);
-  if (descriptor >= 0) {
-    host_path = std::move(*written);
-    return descriptor;
-  }
-  const int failure = errno;
-  std::optional<std::string> resolved = resolve_dos_path(path);
-  if (resolved && !resolved->empty() && *resolved != *written) {
-    host_path = std::move(*resolved);
-    return os_calls().open(host_path.c_str(), flags, 0);
-  }
-  host_path = std::move(*written);
-  errno = failure;
-  return -1;
-}
-
 }  // namespace
 
 DosFile::DosFile(std::FILE* stream, std::unique_ptr<char[]> buffer, int descriptor, std::string host_path, bool text)
@@ -144,7 +118,7 @@ std::unique_ptr<DosFile> DosFile::open(std::string_view path, FileMode mode) {
     host_path = std::move(*resolved);
     descriptor = os_calls().open(host_path.c_str(), open_flags(mode), 0666);
   } else {
-    descriptor = open_to_read(path, open_flags(mode), host_path);
+    descriptor = open_dos_path(path, open_flags(mode), host_path);
   }
   if (descriptor < 0) return nullptr;
   // A directory opens for reading; DOS would not, and no read of it works.
@@ -401,7 +375,7 @@ bool is_regular(int handle, off_t* size) {
 RegularFileRead read_regular_file(std::string_view path, std::string& contents) {
   contents.clear();
   std::string host_path;
-  int handle = open_to_read(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
+  int handle = open_dos_path(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
   if (handle < 0) {
     if (errno == ENOENT) return RegularFileRead::absent;
     return errno == ELOOP ? RegularFileRead::link : RegularFileRead::failed;
@@ -435,7 +409,7 @@ bool write_record_file(std::string_view path, const void* bytes, std::size_t siz
 
 long read_record_file(std::string_view path, void* bytes, std::size_t size) {
   std::string host_path;
-  int handle = open_to_read(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
+  int handle = open_dos_path(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, host_path);
   if (handle < 0) return -1;
   off_t file_size = 0;
   long got = -1;

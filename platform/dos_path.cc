@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/os_calls.h"
 #include "platform/pinned_directory.h"
 
 namespace platform {
@@ -199,6 +200,28 @@ std::optional<std::string> resolve_dos_path(std::string_view path) {
   }
   if (resolved.empty() && !path.empty()) resolved = ".";
   return resolved;
+}
+
+int open_dos_path(std::string_view path, int flags, std::string& host_path) {
+  std::optional<std::string> written = dos_path_as_written(path);
+  if (!written || written->empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int descriptor = os_calls().open(written->c_str(), flags, 0);
+  if (descriptor >= 0) {
+    host_path = std::move(*written);
+    return descriptor;
+  }
+  const int failure = errno;
+  std::optional<std::string> resolved = resolve_dos_path(path);
+  if (resolved && !resolved->empty() && *resolved != *written) {
+    host_path = std::move(*resolved);
+    return os_calls().open(host_path.c_str(), flags, 0);
+  }
+  host_path = std::move(*written);
+  errno = failure;
+  return -1;
 }
 
 void forget_found_directories() { found_directories().clear(); }

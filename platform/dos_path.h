@@ -23,6 +23,13 @@ std::optional<std::string> resolve_dos_path(std::string_view path);
 // takes resolve_dos_path only when it fails. nullopt for a drive without a mapping.
 std::optional<std::string> dos_path_as_written(std::string_view path);
 
+// Opens path (with flags that create nothing) as written first, where nearly every file
+// is, and resolved ignoring case, and opened again, only when that fails and the
+// resolution names another entry; the same file an open of resolve_dos_path's answer
+// would reach. host_path receives the path opened or tried. -1 with errno set when
+// nothing opens; EINVAL for a drive without a mapping.
+int open_dos_path(std::string_view path, int flags, std::string& host_path);
+
 // Drops the directories remembered; for a change of the pinned directory, whose handle
 // the remembered paths below it name, and for tests.
 void forget_found_directories();

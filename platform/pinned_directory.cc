@@ -33,10 +33,7 @@ Pin& pin() {
 
 // A removed directory keeps no link; a reader that locked it after its remover had
 // finished would find it empty and must open the path afresh.
-bool still_linked(int handle) {
-  struct stat status;
-  return fstat(handle, &status) == 0 && status.st_nlink > 0;
-}
+bool still_linked(int handle, struct stat& status) { return fstat(handle, &status) == 0 && status.st_nlink > 0; }
 
 constexpr int PIN_ATTEMPTS = 5;
 
@@ -44,30 +41,45 @@ constexpr int PIN_ATTEMPTS = 5;
 // the run reads the directory by its path, as before pinning: a release swapped in
 // during the run may then be seen in part, but the lock still keeps the pinned release
 // from being removed.
-bool handle_path_works(int handle, const std::string& handle_path) {
-  struct stat by_handle, by_path;
-  return fstat(handle, &by_handle) == 0 && stat(handle_path.c_str(), &by_path) == 0 &&
-         by_handle.st_dev == by_path.st_dev && by_handle.st_ino == by_path.st_ino;
+bool handle_path_works(const struct stat& by_handle, const std::string& handle_path) {
+  struct stat by_path;
+  return stat(handle_path.c_str(), &by_path) == 0 && by_handle.st_dev == by_path.st_dev &&
+         by_handle.st_ino == by_path.st_ino;
+}
+
+// The real path of the pinned directory: where /proc works, the one the kernel gives its
+// handle, in one call where realpath reads every component of the path; otherwise
+// realpath's, or the path as resolved.
+std::string real_path_of(const std::string& handle_path, const std::string& resolved) {
+  if (!handle_path.empty()) {
+    char link[4096];
+    const ssize_t length = readlink(handle_path.c_str(), link, sizeof link);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof link && link[0] == '/') {
+      return std::string(link, static_cast<std::size_t>(length));
+    }
+  }
+  char* real = realpath(resolved.c_str(), nullptr);
+  std::string found = real != nullptr ? real : resolved;
+  std::free(real);
+  return found;
 }
 
 }  // namespace
 
 bool pin_directory(std::string_view path) {
   release_pinned_directory();
-  std::optional<std::string> resolved = resolve_dos_path(path);
-  if (!resolved) return false;
+  std::string resolved;
   for (int attempt = 0; attempt < PIN_ATTEMPTS; ++attempt) {
-    int handle = os_calls().open(resolved->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int handle = open_dos_path(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, resolved);
     if (handle < 0) return false;
-    if (flock(handle, LOCK_SH) == 0 && still_linked(handle)) {
-      char* real = realpath(resolved->c_str(), nullptr);
+    struct stat status;
+    if (flock(handle, LOCK_SH) == 0 && still_linked(handle, status)) {
       Pin& p = pin();
       p.handle = handle;
-      p.resolved = *resolved;
-      p.real = real != nullptr ? real : *resolved;
+      p.resolved = resolved;
       p.handle_path = "/proc/self/fd/" + std::to_string(handle);
-      if (!handle_path_works(handle, p.handle_path)) p.handle_path.clear();
-      std::free(real);
+      if (!handle_path_works(status, p.handle_path)) p.handle_path.clear();
+      p.real = real_path_of(p.handle_path, resolved);
       return true;
     }
     os_calls().close(handle);

@@ -60,6 +60,17 @@ TEST_F(PinnedDirectory, ReadsComeFromThePinnedReleaseAfterASwap) {
   EXPECT_EQ(first_line("C:\\SAM\\samdb1.dat"), "RELEASE B\r\n");
 }
 
+// The drive reaches the release through a link: paths by the real name reach the pinned
+// release too.
+TEST_F(PinnedDirectory, ThePinHoldsForTheRealPathBehindALink) {
+  ASSERT_EQ(symlink(scratch_.at("bbs").c_str(), scratch_.at("linked").c_str()), 0);
+  ScopedEnvironment drive("DOS_DRIVE_C", scratch_.at("linked"));
+  ASSERT_TRUE(platform::pin_directory("C:\\sam"));
+  swap_releases();
+  EXPECT_EQ(first_line(scratch_.at("bbs/SAM") + "/samdb1.dat"), "RELEASE A\r\n");
+  EXPECT_EQ(first_line("C:\\SAM\\SAMDB1.DAT"), "RELEASE A\r\n");
+}
+
 TEST_F(PinnedDirectory, RemovalOfAReplacedReleaseWaitsForTheRunHoldingIt) {
   ASSERT_TRUE(platform::pin_directory(scratch_.at("bbs/SAM")));
   swap_releases();
