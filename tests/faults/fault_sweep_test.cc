@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/user_record_format.h"
 #include "tests/fbbsync/bbs_records.h"
@@ -184,6 +185,14 @@ class FaultSweep : public ::testing::Test {
         [&] { return one_file(index_path); });
   }
 
+  // The files of releases A and B, imported in turn into bbs/SAM; B is left in place.
+  std::pair<Snapshot, Snapshot> releases_a_and_b() {
+    must_succeed(tree.import_run("A", "REL A"), 0);
+    const Snapshot a = release_at("bbs/SAM");
+    must_succeed(tree.import_run("B", "REL B"), 0);
+    return {a, release_at("bbs/SAM")};
+  }
+
   ProgramRun import_into(const std::string& source, const std::string& stamp, const std::string& directory) {
     ProgramRun run = tree.import_run(source, stamp);
     run.argv.back() = tree.dir().at(directory);
@@ -194,10 +203,7 @@ class FaultSweep : public ::testing::Test {
 };
 
 TEST_F(FaultSweep, ImportLeavesTheOldReleaseOrTheWholeNewOne) {
-  must_succeed(tree.import_run("A", "REL A"), 0);
-  const Snapshot a = release_at("bbs/SAM");
-  must_succeed(tree.import_run("B", "REL B"), 0);
-  const Snapshot b = release_at("bbs/SAM");
+  const auto [a, b] = releases_a_and_b();
   // Each point imports the release that is not in place, so the one before it leaves
   // the start of the next.
   sweep(
@@ -228,10 +234,7 @@ TEST_F(FaultSweep, UpdateLeavesTheOldReleaseOrTheWholeUpdatedOne) {
 }
 
 TEST_F(FaultSweep, SwapLeavesTheOldReleaseOrTheNewOneInPlace) {
-  must_succeed(tree.import_run("A", "REL A"), 0);
-  const Snapshot a = release_at("bbs/SAM");
-  must_succeed(tree.import_run("B", "REL B"), 0);
-  const Snapshot b = release_at("bbs/SAM");
+  const auto [a, b] = releases_a_and_b();
   sweep(
       "samapi swap", 0,
       [&](int point) {
