@@ -57,9 +57,16 @@ for n in range(2, 10):
 stop.set()
 for t in threads:
     t.join()
+# The daemon takes a swap up off the request path, so the last one may still be on
+# its way when the clients stop: it must answer within 5 s.
 connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
-connection.request("GET", "/api/v1/call/K1ABC")
-last = json.loads(connection.getresponse().read())
+deadline = time.monotonic() + 5
+while True:
+    connection.request("GET", "/api/v1/call/K1ABC")
+    last = json.loads(connection.getresponse().read())
+    if last["release"] == "LK 9" or time.monotonic() > deadline:
+        break
+    time.sleep(0.05)
 print("answers %(answers)d, wrong %(wrong)d, failed %(failed)d" % counts, "releases seen", sorted(seen))
 assert counts["wrong"] == 0 and counts["failed"] == 0, counts
 assert last["release"] == "LK 9", last["release"]
